@@ -1,0 +1,76 @@
+#pragma once
+
+#include "ui/Numeric.h"
+
+#include <QObject>
+#include <QString>
+#include <stdexcept>
+
+namespace player {
+
+using ui::Long;
+
+// A call the player refused or could not carry out; the text is for the operator.
+class PlayerError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+// Numbers passed to SendCommand.
+enum Command : Long {
+    CloseCommand = 40001,           // the program ends
+    PlayCommand = 40045,            // play at PlaylistPosition
+    StopAfterCurrentCommand = 40157 // let the current song end, then stop
+};
+
+// PlayState values.
+enum State : Long { Stopped = 0, Playing = 1, Paused = 3 };
+
+// The player automation object: the operations, the event and the command
+// numbers the main window drives a broadcast with. Positions are 0-based.
+//
+// Every binding keeps one contract: a player that is not running answers writes
+// as no-ops and reads with 0 or ""; a ClearPlaylist followed by AppendFiles
+// never interrupts the song on air when its file is still in the new list; reads
+// see every earlier write; SongChange arrives on the UI thread.
+class Player : public QObject {
+    Q_OBJECT
+
+public:
+    using QObject::QObject;
+    ~Player() override = default;
+
+    virtual void SendCommand(Long command) = 0;
+    virtual Long IsRunning() = 0;
+    virtual void ClearPlaylist() = 0;
+    virtual void StartPlayback() = 0;
+    virtual Long PlayState() = 0;
+    virtual Long Position() = 0; // milliseconds into the current song
+    virtual Long PlaylistPosition() = 0;
+    virtual void setPlaylistPosition(Long position) = 0;
+    virtual void AppendFile(const QString &path) = 0;
+    virtual QString PlaylistTitle(Long position) = 0;
+    virtual QString CurrentFileName() = 0;
+    virtual QString CurrentTitle() = 0;
+    virtual Long PlaylistLength() = 0;
+    virtual void StopPlayback() = 0;
+    virtual void PausePlayback() = 0;
+    virtual void NextTrack() = 0;
+    virtual void PreviousTrack() = 0;
+    virtual Long StartupOption() = 0;
+    virtual void setStartupOption(Long value) = 0;
+    virtual Long SongLength() = 0; // whole seconds; 0 or less when there is no song
+    virtual Long FlagA() = 0;
+    virtual void setFlagA(Long value) = 0;
+    virtual Long FlagB() = 0;
+    virtual void setFlagB(Long value) = 0;
+    virtual Long FlagC() = 0;
+    virtual void setFlagC(Long value) = 0;
+    virtual Long FlagD() = 0;
+    virtual void setFlagD(Long value) = 0;
+
+signals:
+    void SongChange();
+};
+
+} // namespace player
