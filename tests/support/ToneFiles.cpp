@@ -1,0 +1,39 @@
+#include "ToneFiles.h"
+
+#include <QDir>
+#include <QProcess>
+#include <stdexcept>
+
+namespace {
+
+QTemporaryDir makeDir()
+{
+    const QString base = qEnvironmentVariable("TARVIKA_TEST_TMP", QDir::tempPath());
+    QDir().mkpath(base);
+    return QTemporaryDir(base + "/tones-XXXXXX");
+}
+
+} // namespace
+
+ToneFiles::ToneFiles() : m_dir(makeDir())
+{
+    if (!m_dir.isValid())
+        throw std::runtime_error("cannot create a folder for test media");
+}
+
+QString ToneFiles::make(const QString &name, double seconds, const QString &title, const QString &artist,
+                        int frequency) const
+{
+    const QString path = m_dir.filePath(name);
+    QStringList args{"-n", "-r", "44100", "-c", "2"};
+    if (!title.isEmpty())
+        args << "--comment" << "TITLE=" + title;
+    if (!artist.isEmpty())
+        args << "--comment" << "ARTIST=" + artist;
+    args << path << "synth" << QString::number(seconds) << "sine" << QString::number(frequency) << "vol" << "0.5";
+    QProcess sox;
+    sox.start("sox", args);
+    if (!sox.waitForFinished(30000) || sox.exitStatus() != QProcess::NormalExit || sox.exitCode() != 0)
+        throw std::runtime_error("sox failed: " + sox.readAllStandardError().toStdString());
+    return path;
+}

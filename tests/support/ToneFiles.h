@@ -1,0 +1,21 @@
+#pragma once
+
+#include <QString>
+#include <QTemporaryDir>
+
+// Short test media made with sox at test time: no binary media in the repository.
+class ToneFiles {
+public:
+    ToneFiles();
+
+    // Folder the files are written to; removed with this object.
+    QString folder() const { return m_dir.path(); }
+
+    // Writes folder()/name (an .ogg or .flac name) holding a sine tone of the given
+    // length; title and artist become tags when not empty. Returns the absolute path.
+    QString make(const QString &name, double seconds, const QString &title = {}, const QString &artist = {},
+                 int frequency = 440) const;
+
+private:
+    QTemporaryDir m_dir;
+};
