@@ -1,0 +1,167 @@
+// The colour properties: each lives in one template element and repaints the rows that show it.
+#include "controls/stdss/stdSS.h"
+
+using ui::Colour;
+using ui::Integer;
+
+Colour stdSS::BackgroundColor() const { return m_PicOzadje.backColor; }
+Colour stdSS::BackgroundTimeColor() const { return m_shpČas0.fillColor; }
+Colour stdSS::SelectedTimeTextColor() const { return m_lblČasA.foreColor; }
+Colour stdSS::PlayedTimeTextColor() const { return m_lblČasB.foreColor; }
+Colour stdSS::TimeTextColor() const { return m_lblČas0.foreColor; }
+Colour stdSS::PlayedTitleTextColor() const { return m_lblImeB.foreColor; }
+Colour stdSS::TitleTextColor() const { return m_lblIme0.foreColor; }
+Colour stdSS::SelectedTitleTextColor() const { return m_lblImeA.foreColor; }
+Colour stdSS::SelectedTitleBackColor() const { return m_shpOzadje0.fillColor; }
+Colour stdSS::SelectedTimeBackColor() const { return m_shpČasA.fillColor; }
+Colour stdSS::SelectedBorderColor() const { return m_shpOzadje0.borderColor; }
+Colour stdSS::PlayedBorderColor() const { return m_shpČasB.borderColor; }
+
+// Row backgrounds and joining lines always wear their template's colours, so setting the
+// template repaints every row.
+void stdSS::setSelectedTitleBackColor(Colour Color)
+{
+    m_shpOzadje0.fillColor = Color;
+    m_Črta0.color = Color;
+    redraw();
+}
+
+void stdSS::setSelectedTimeBackColor(Colour Color)
+{
+    m_shpČasA.fillColor = Color;
+    m_ČrtaČas0.color = Color;
+    for (StdSSRow &r : m_rows)
+        if (r.marked)
+            r.cellFill = Color;
+    redraw();
+}
+
+void stdSS::setSelectedBorderColor(Colour Color)
+{
+    m_shpOzadje0.borderColor = Color;
+    redraw();
+}
+
+void stdSS::setPlayedBorderColor(Colour Color)
+{
+    m_shpČasB.borderColor = Color;
+    redraw();
+}
+
+void stdSS::setBackgroundColor(Colour Color)
+{
+    m_PicOzadje.backColor = Color;
+    m_backColor = Color;
+    redraw();
+}
+
+void stdSS::setBackgroundTimeColor(Colour Color)
+{
+    m_shpČas0.fillColor = Color;
+    for (StdSSRow &r : m_rows)
+        if (!r.marked)
+            r.cellFill = Color;
+    redraw();
+}
+
+void stdSS::setSelectedTimeTextColor(Colour Color)
+{
+    m_lblČasA.foreColor = Color;
+    for (Integer i = 1; i <= Integer(m_rows.size()); ++i)
+        if (row(i).marked && i != Playing)
+            row(i).timeStyle.colour = Color;
+    redraw();
+}
+
+void stdSS::setTimeTextColor(Colour Color)
+{
+    m_lblČas0.foreColor = Color;
+    for (Integer i = 1; i <= Integer(m_rows.size()); ++i)
+        if (!row(i).marked && i != Playing)
+            row(i).timeStyle.colour = Color;
+    redraw();
+}
+
+void stdSS::setPlayedTimeTextColor(Colour Color)
+{
+    m_lblČasB.foreColor = Color;
+    if (isRow(Playing))
+        row(Playing).timeStyle.colour = Color;
+    redraw();
+}
+
+void stdSS::setTitleTextColor(Colour Color)
+{
+    m_lblIme0.foreColor = Color;
+    m_lblŠtevilka0.foreColor = Color;
+    for (Integer i = 1; i <= Integer(m_rows.size()); ++i) {
+        if (!row(i).marked && i != Playing) {
+            row(i).titleStyle.colour = Color;
+            row(i).numberStyle.colour = Color;
+        }
+    }
+    redraw();
+}
+
+void stdSS::setPlayedTitleTextColor(Colour Color)
+{
+    m_lblImeB.foreColor = Color;
+    m_lblŠtevilkaB.foreColor = Color;
+    if (isRow(Playing)) {
+        row(Playing).titleStyle.colour = Color;
+        row(Playing).numberStyle.colour = Color;
+    }
+    redraw();
+}
+
+void stdSS::setSelectedTitleTextColor(Colour Color)
+{
+    m_lblImeA.foreColor = Color;
+    m_lblŠtevilkaA.foreColor = Color;
+    for (Integer i = 1; i <= Integer(m_rows.size()); ++i) {
+        if (row(i).marked && i != Playing) {
+            row(i).titleStyle.colour = Color;
+            row(i).numberStyle.colour = Color;
+        }
+    }
+    redraw();
+}
+
+namespace {
+
+struct ColourKey {
+    const char *key;
+    Colour defaultValue;
+    Colour (stdSS::*get)() const;
+    void (stdSS::*set)(Colour);
+};
+
+// The order in which the settings are read and written.
+const ColourKey colourKeys[] = {
+    {"BackgroundColor", 16709097, &stdSS::BackgroundColor, &stdSS::setBackgroundColor},
+    {"SelectedBorderColor", 9069892, &stdSS::SelectedBorderColor, &stdSS::setSelectedBorderColor},
+    {"SelectedTitleBackColor", 13144648, &stdSS::SelectedTitleBackColor, &stdSS::setSelectedTitleBackColor},
+    {"SelectedTimeBackColor", 10972486, &stdSS::SelectedTimeBackColor, &stdSS::setSelectedTimeBackColor},
+    {"BackgroundTimeColor", 16442039, &stdSS::BackgroundTimeColor, &stdSS::setBackgroundTimeColor},
+    {"TimeTextColor", 10972486, &stdSS::TimeTextColor, &stdSS::setTimeTextColor},
+    {"TitleTextColor", 10972486, &stdSS::TitleTextColor, &stdSS::setTitleTextColor},
+    {"SelectedTitleTextColor", 16442039, &stdSS::SelectedTitleTextColor, &stdSS::setSelectedTitleTextColor},
+    {"SelectedTimeTextColor", 16709097, &stdSS::SelectedTimeTextColor, &stdSS::setSelectedTimeTextColor},
+    {"PlayedTimeTextColor", 16576, &stdSS::PlayedTimeTextColor, &stdSS::setPlayedTimeTextColor},
+    {"PlayedTitleTextColor", 16576, &stdSS::PlayedTitleTextColor, &stdSS::setPlayedTitleTextColor},
+    {"PlayedBorderColor", 16576, &stdSS::PlayedBorderColor, &stdSS::setPlayedBorderColor},
+};
+
+} // namespace
+
+void stdSS::ReadProperties(const ui::PropertyBag &bag)
+{
+    for (const ColourKey &k : colourKeys)
+        (this->*k.set)(Colour(bag.read(k.key, qlonglong(k.defaultValue)).toLongLong()));
+}
+
+void stdSS::WriteProperties(ui::PropertyBag &bag) const
+{
+    for (const ColourKey &k : colourKeys)
+        bag.write(k.key, qlonglong((this->*k.get)()), qlonglong(k.defaultValue));
+}

@@ -1,0 +1,121 @@
+#include "StdSSFixture.h"
+
+#include <QRandomGenerator>
+#include <gtest/gtest.h>
+
+using ui::Integer;
+
+namespace {
+
+void resize(StdSSFixture &f, float w, float h) { f.pls.setExtent(w * 15, h * 15); }
+
+} // namespace
+
+TEST(stdSSLayout, EmptyListHasAHiddenCanvasAndNoBar)
+{
+    StdSSFixture f(200, 100);
+    EXPECT_FALSE(f.pls.PicOzadje().visible);
+    EXPECT_EQ(f.pls.PicOzadje().geometry.height, 0);
+    EXPECT_FALSE(f.pls.picScroll().visible);
+    resize(f, 150, 50);
+    EXPECT_EQ(f.pls.PicOzadje().geometry.top, 0);
+    EXPECT_EQ(f.pls.PicOzadje().geometry.width, 150);
+    f.pls.AlwaysShowScroller(true);
+    EXPECT_TRUE(f.pls.picScroll().visible);
+    EXPECT_EQ(f.pls.PicOzadje().geometry.width, 150 - 16);
+}
+
+TEST(stdSSLayout, TheBarAppearsOnlyWhenTheRowsDoNotFit)
+{
+    StdSSFixture f(200, 161);
+    f.add(10); // 161 high: exactly the view
+    EXPECT_FALSE(f.pls.picScroll().visible);
+    EXPECT_EQ(f.pls.PicOzadje().geometry.width, 200);
+    EXPECT_EQ(f.pls.lblČas(10).geometry.left, 171);
+
+    f.add(1);
+    const ui::PictureBox bar = f.pls.picScroll();
+    EXPECT_TRUE(bar.visible);
+    EXPECT_EQ(bar.geometry, (ui::Rect{184, 0, 16, 161}));
+    EXPECT_EQ(f.pls.PicOzadje().geometry.width, 184);
+    for (Integer i : {Integer(1), Integer(11)}) { // every row follows the narrower canvas
+        EXPECT_EQ(f.pls.lblČas(i).geometry.left, 155) << i;
+        EXPECT_EQ(f.pls.shpOzadje(i).geometry.width, 184) << i;
+        EXPECT_EQ(f.pls.lblIzbor(i).geometry.width, 184) << i;
+        EXPECT_EQ(f.pls.ČrtaČas(i).x2, 183) << i;
+    }
+
+    f.pls.SelectIndex(11);
+    f.pls.Remove(11);
+    EXPECT_FALSE(f.pls.picScroll().visible);
+    EXPECT_EQ(f.pls.lblČas(1).geometry.left, 171);
+}
+
+TEST(stdSSLayout, ATallerControlKeepsTheLastRowOnTheBottomEdge)
+{
+    StdSSFixture f(200, 100);
+    f.add(20); // 321 high
+    f.pls.SelectIndex(20);
+    EXPECT_EQ(f.pls.PicOzadje().geometry.top, 100 - 321);
+    resize(f, 200, 150);
+    EXPECT_EQ(f.pls.PicOzadje().geometry.top, 150 - 321);
+    resize(f, 200, 400);
+    EXPECT_EQ(f.pls.PicOzadje().geometry.top, 0);
+    EXPECT_FALSE(f.pls.picScroll().visible);
+}
+
+TEST(stdSSLayout, NarrowingCutsTitlesAndWideningRestoresThem)
+{
+    StdSSFixture f(200, 200);
+    f.pls.AddItem("a", {}, QString(25, 'x'), "1:00", 60); // exactly the room at 200: fits
+    f.pls.AddItem("b", {}, QString(10, 'x'), "1:00", 60);
+    EXPECT_FALSE(f.pls.lblSpot(1).visible);
+    resize(f, 150, 200);
+    EXPECT_TRUE(f.pls.lblSpot(1).visible);
+    EXPECT_EQ(f.pls.lblSpot(1).geometry.left, 121 - 18);
+    EXPECT_FALSE(f.pls.lblSpot(2).visible);
+    EXPECT_EQ(f.pls.shpČas(1).geometry.left, 120);
+    EXPECT_EQ(f.pls.shpČas(1).geometry.width, 31); // the cell's width stays from its creation
+    resize(f, 200, 200);
+    EXPECT_FALSE(f.pls.lblSpot(1).visible);
+    EXPECT_EQ(f.pls.lblČas(2).geometry.left, 171);
+}
+
+// Rows are re-laid only where something changed, unless the width changes. The result must be
+// the same as laying every row out again.
+TEST(stdSSLayout, IncrementalLayoutMatchesAFullLayout)
+{
+    StdSSFixture f(220, 120);
+    QRandomGenerator rng(7);
+    for (int step = 0; step < 400; ++step) {
+        const int n = f.pls.ListCount;
+        const Integer any = Integer(n > 0 ? rng.bounded(n) + 1 : 0);
+        switch (rng.bounded(9)) {
+        case 0: case 1: case 2:
+            f.pls.AddItem("f", {}, QString(int(rng.bounded(40)), 'w'), "1:00", 1);
+            break;
+        case 3: if (n) f.pls.SelectIndex(any); break;
+        case 4: if (n) f.pls.Play(any); break;
+        case 5: if (n) { f.pls.Selected = any; f.pls.Remove(any); } break;
+        case 6: if (n) f.pls.RefreshTitle(QString(int(rng.bounded(40)), 'z'), any); break;
+        case 7: if (n) { f.pls.NačinMultiSelect = Integer(rng.bounded(3)); f.pls.MS(any); } break;
+        case 8: if (n && rng.bounded(10) == 0) f.pls.MultiIzbris(); break;
+        }
+    }
+    ASSERT_GT(f.pls.ListCount, 10);
+    std::vector<std::tuple<ui::Rect, bool, float, float>> before;
+    auto snapshot = [&] {
+        std::vector<std::tuple<ui::Rect, bool, float, float>> rows;
+        for (Integer i = 1; i <= f.pls.ListCount; ++i)
+            rows.emplace_back(f.pls.lblSpot(i).geometry, f.pls.lblSpot(i).visible, f.pls.shpČas(i).geometry.left,
+                              f.pls.Črta(i).x2);
+        return rows;
+    };
+    // Only touched rows are aligned on a content change; make one happen, then compare with a
+    // layout of every row at a changed and restored width.
+    f.pls.AddItem("g", {}, "last", "1:00", 1);
+    before = snapshot();
+    resize(f, 300, 120);
+    resize(f, 220, 120);
+    EXPECT_EQ(snapshot(), before);
+}

@@ -1,0 +1,19 @@
+#pragma once
+
+#include "ui/Rect.h"
+
+#include <QColor>
+#include <ostream>
+
+// Readable failure messages for the ui values.
+namespace ui {
+inline void PrintTo(const Rect &r, std::ostream *os)
+{
+    *os << "{" << r.left << ", " << r.top << ", " << r.width << ", " << r.height << "}";
+}
+} // namespace ui
+
+inline void PrintTo(const QColor &c, std::ostream *os)
+{
+    *os << "rgb(" << c.red() << ", " << c.green() << ", " << c.blue() << ")";
+}
