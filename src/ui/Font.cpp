@@ -10,6 +10,10 @@ QFont Font::toQFont() const
     f.setBold(bold);
     f.setItalic(italic);
     f.setUnderline(underline);
+    // Text is laid out as the plain sum of its characters' advances, without kerning: a label
+    // sized to its text is then exactly as wide as the text it shows.
+    f.setKerning(false);
+    f.setStyleStrategy(QFont::PreferNoShaping);
     return f;
 }
 

@@ -4,23 +4,51 @@
 
 namespace ui {
 
-const QFontMetricsF &QtTextMetrics::metricsOf(const Font &font) const
+namespace {
+
+// Below the combining diacritical marks: Latin, Latin-1 and Latin Extended, which a font
+// without kerning lays out as the plain sum of the characters' advances.
+constexpr char16_t SimpleLimit = 0x300;
+
+} // namespace
+
+struct QtTextMetrics::Entry {
+    explicit Entry(const Font &f) : font(f), metrics(f.toQFont()) { advances.fill(-1); }
+
+    Font font;
+    QFontMetricsF metrics;
+    std::array<float, SimpleLimit> advances;
+};
+
+QtTextMetrics::QtTextMetrics() = default;
+QtTextMetrics::~QtTextMetrics() = default;
+
+QtTextMetrics::Entry &QtTextMetrics::entryOf(const Font &font) const
 {
-    const QString key = font.name + QLatin1Char('|') + QString::number(font.size) + QLatin1Char('|') +
-                        QLatin1Char(font.bold ? 'b' : '-') + QLatin1Char(font.italic ? 'i' : '-') +
-                        QLatin1Char(font.underline ? 'u' : '-');
-    auto it = m_cache.find(key);
-    if (it == m_cache.end())
-        it = m_cache.insert(key, std::make_shared<QFontMetricsF>(font.toQFont()));
-    return **it;
+    for (auto &e : m_entries)
+        if (e->font == font)
+            return *e;
+    m_entries.push_back(std::make_unique<Entry>(font));
+    return *m_entries.back();
 }
 
 // Labels size to whole pixels.
 float QtTextMetrics::textWidth(const Font &font, const QString &text) const
 {
-    return std::ceil(float(metricsOf(font).horizontalAdvance(text)));
+    Entry &e = entryOf(font);
+    double width = 0;
+    for (QChar c : text) {
+        const char16_t u = c.unicode();
+        if (u >= SimpleLimit)
+            return std::ceil(float(e.metrics.horizontalAdvance(text)));
+        float &advance = e.advances[u];
+        if (advance < 0)
+            advance = float(e.metrics.horizontalAdvance(c));
+        width += advance;
+    }
+    return std::ceil(float(width));
 }
 
-float QtTextMetrics::textHeight(const Font &font) const { return std::ceil(float(metricsOf(font).height())); }
+float QtTextMetrics::textHeight(const Font &font) const { return std::ceil(float(entryOf(font).metrics.height())); }
 
 } // namespace ui

@@ -3,21 +3,27 @@
 #include "ui/TextMetrics.h"
 
 #include <QFontMetricsF>
-#include <QHash>
+#include <array>
 #include <memory>
+#include <vector>
 
 namespace ui {
 
-// Measures with the real fonts. Keeps one QFontMetricsF per font, as a list
-// measures thousands of labels in the same few fonts.
+// Measures with the real fonts. A list measures tens of thousands of labels in
+// a few fonts, so each font keeps its metrics and a table of the advances of
+// the characters that never need shaping; other text goes to Qt's layout.
 class QtTextMetrics : public TextMetrics {
 public:
+    QtTextMetrics();
+    ~QtTextMetrics() override;
+
     float textWidth(const Font &font, const QString &text) const override;
     float textHeight(const Font &font) const override;
 
 private:
-    const QFontMetricsF &metricsOf(const Font &font) const;
-    mutable QHash<QString, std::shared_ptr<QFontMetricsF>> m_cache;
+    struct Entry;
+    Entry &entryOf(const Font &font) const;
+    mutable std::vector<std::unique_ptr<Entry>> m_entries;
 };
 
 } // namespace ui

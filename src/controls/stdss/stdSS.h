@@ -175,9 +175,9 @@ private:
     enum class Look { Normal, Selected, Playing };
 
     // Rows.
-    StdSSRow &row(Integer i) { return m_rows[std::size_t(i - 1)]; }
-    const StdSSRow &row(Integer i) const { return m_rows[std::size_t(i - 1)]; }
-    bool isRow(Integer i) const { return i >= 1 && i <= Integer(m_rows.size()); }
+    StdSSRow &row(int i) { return m_rows[std::size_t(i - 1)]; }
+    const StdSSRow &row(int i) const { return m_rows[std::size_t(i - 1)]; }
+    bool isRow(int i) const { return i >= 1 && i <= Integer(m_rows.size()); }
     void requireRow(Integer i, const char *operation) const;
     void raiseDurationChange();
     float rowTop(Integer i) const { return m_pitch * float(i - 1); }

@@ -67,7 +67,7 @@ void stdSS::setBackgroundTimeColor(Colour Color)
 void stdSS::setSelectedTimeTextColor(Colour Color)
 {
     m_lblČasA.foreColor = Color;
-    for (Integer i = 1; i <= Integer(m_rows.size()); ++i)
+    for (int i = 1; i <= Integer(m_rows.size()); ++i)
         if (row(i).marked && i != Playing)
             row(i).timeStyle.colour = Color;
     redraw();
@@ -76,7 +76,7 @@ void stdSS::setSelectedTimeTextColor(Colour Color)
 void stdSS::setTimeTextColor(Colour Color)
 {
     m_lblČas0.foreColor = Color;
-    for (Integer i = 1; i <= Integer(m_rows.size()); ++i)
+    for (int i = 1; i <= Integer(m_rows.size()); ++i)
         if (!row(i).marked && i != Playing)
             row(i).timeStyle.colour = Color;
     redraw();
@@ -94,7 +94,7 @@ void stdSS::setTitleTextColor(Colour Color)
 {
     m_lblIme0.foreColor = Color;
     m_lblŠtevilka0.foreColor = Color;
-    for (Integer i = 1; i <= Integer(m_rows.size()); ++i) {
+    for (int i = 1; i <= Integer(m_rows.size()); ++i) {
         if (!row(i).marked && i != Playing) {
             row(i).titleStyle.colour = Color;
             row(i).numberStyle.colour = Color;
@@ -118,7 +118,7 @@ void stdSS::setSelectedTitleTextColor(Colour Color)
 {
     m_lblImeA.foreColor = Color;
     m_lblŠtevilkaA.foreColor = Color;
-    for (Integer i = 1; i <= Integer(m_rows.size()); ++i) {
+    for (int i = 1; i <= Integer(m_rows.size()); ++i) {
         if (row(i).marked && i != Playing) {
             row(i).titleStyle.colour = Color;
             row(i).numberStyle.colour = Color;

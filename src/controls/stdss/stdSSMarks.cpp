@@ -205,12 +205,12 @@ void stdSS::RefreshSeparators(bool HideAll)
 {
     const Integer n = Integer(m_rows.size());
     if (HideAll) {
-        for (Integer i = 1; i <= n; ++i)
+        for (int i = 1; i <= n; ++i)
             row(i).linesVisible = false;
         return;
     }
     // Row 0 is the template, never marked; the last row's lines are not examined.
-    for (Integer i = 1; i < n; ++i)
+    for (int i = 1; i < n; ++i)
         row(i).linesVisible = row(i).marked && row(i + 1).marked;
 }
 
@@ -221,7 +221,7 @@ void stdSS::MS(Integer Index)
     const Integer n = Integer(m_rows.size());
     if (NačinMultiSelect == 1) {
         const Integer lo = std::min(Index, prvaMultiSelect), hi = std::max(Index, prvaMultiSelect);
-        for (Integer i = 1; i <= n; ++i) {
+        for (int i = 1; i <= n; ++i) {
             if (i >= lo && i <= hi) {
                 giveSelectedLook(i);
                 row(i).linesVisible = i < hi;
@@ -245,7 +245,7 @@ void stdSS::NoMS()
 {
     ZačetMS = false;
     const Integer n = Integer(m_rows.size());
-    for (Integer i = 1; i <= n; ++i) {
+    for (int i = 1; i <= n; ++i) {
         StdSSRow &r = row(i);
         r.linesVisible = false;
         if (i != Selected && r.marked)

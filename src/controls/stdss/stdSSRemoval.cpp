@@ -63,7 +63,7 @@ void stdSS::Remove(Integer Index)
     if (isRow(Selected))
         placeTitle(Selected);
 
-    for (Integer i = Index; i < oldCount; ++i) {
+    for (int i = Index; i < oldCount; ++i) {
         moveItem(Integer(i + 1), i);
         fitTest(i);
     }
@@ -90,7 +90,7 @@ void stdSS::MultiIzbris()
     const bool removedSelected = Selected > 0;
     Remove(Selected);
     // From the bottom up, each removal only moves rows already examined.
-    for (Integer k = removedSelected ? Integer(n - 1) : n; k >= 1; --k) {
+    for (int k = removedSelected ? Integer(n - 1) : n; k >= 1; --k) {
         if (isRow(k) && row(k).marked) {
             Selected = k;
             Remove(k);

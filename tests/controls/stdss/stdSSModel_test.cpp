@@ -149,6 +149,19 @@ TEST(stdSSRows, AListIsFullAt32767RowsAndARefusedRowChangesNothing)
     EXPECT_EQ(f.pls.PicOzadje().geometry.height, 32767 * 16 + 1);
     EXPECT_TRUE(f.log.isEmpty());
 
+    // Every operation that visits all rows works at the largest size.
+    f.pls.SelectIndex(32767);
+    f.pls.Play(32767);
+    f.pls.NačinMultiSelect = 1;
+    f.pls.MS(1);
+    EXPECT_TRUE(f.marked(1) && f.marked(32767));
+    EXPECT_TRUE(f.pls.Črta(32766).visible);
+    f.pls.setTitleTextColor(1);
+    f.pls.setExtent(150 * 15, 200 * 15);
+    f.pls.NoMS();
+    EXPECT_FALSE(f.marked(1));
+    EXPECT_EQ(f.pls.lblČas(32767).geometry.left, 150 - 16 - 29);
+
     // Removing a row makes room again.
     f.pls.Selected = 1;
     f.pls.Remove(1);

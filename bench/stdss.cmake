@@ -1,0 +1,2 @@
+add_executable(stdss_bench ${CMAKE_CURRENT_LIST_DIR}/stdss_bench.cpp)
+target_link_libraries(stdss_bench PRIVATE tarvika_bench_support tarvika_stdss)
