@@ -97,8 +97,8 @@ stdSS::stdSS(const ui::TextMetrics &metrics, ui::TwipsPerPixel twips) : m_metric
 void stdSS::requireRow(Integer i, const char *operation) const
 {
     if (!isRow(i))
-        throw ui::IndexError(std::string(operation) + ": row " + std::to_string(i) + " does not exist (the list has " +
-                             std::to_string(m_rows.size()) + " rows)");
+        throw ui::IndexError(std::string(operation) + ": the playlist has no row " + std::to_string(i) + " (it has " +
+                             std::to_string(m_rows.size()) + (m_rows.size() == 1 ? " row)" : " rows)"));
 }
 
 void stdSS::raiseDurationChange()
