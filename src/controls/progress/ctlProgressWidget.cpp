@@ -23,6 +23,14 @@ void ctlProgressWidget::attach()
     m_control.resize(width(), height());
 }
 
+ctlProgress &ctlProgressWidget::control()
+{
+    // A hidden widget hears of a new size only when it is shown: a value set before that
+    // (a tick while the window is still hidden) must already draw at the size it was given.
+    m_control.resize(width(), height());
+    return m_control;
+}
+
 void ctlProgressWidget::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);

@@ -21,7 +21,7 @@ public:
     // An instance loaded from saved settings.
     explicit ctlProgressWidget(const ui::PropertyBag &bag, QWidget *parent = nullptr);
 
-    ctlProgress &control() { return m_control; }
+    ctlProgress &control();
     const ctlProgress &control() const { return m_control; }
 
 protected:
