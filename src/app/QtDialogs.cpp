@@ -33,7 +33,8 @@ void QtDialogs::message(const QString &text, Icon icon)
 QString QtDialogs::input(const QString &prompt, const QString &defaultAnswer)
 {
     bool accepted = false;
-    const QString answer = QInputDialog::getText(m_owner, AppTitle, prompt, QLineEdit::Normal, defaultAnswer, &accepted);
+    const QString answer =
+        QInputDialog::getText(m_owner, AppTitle, prompt, QLineEdit::Normal, defaultAnswer, &accepted);
     return accepted ? answer : QString();
 }
 

@@ -31,8 +31,8 @@ void place(QWidget *widget, float left, float top, float width, float height, co
     widget->setGeometry(r.left, r.top, r.width, r.height);
 }
 
-float pixelsX(float twips, const ui::TwipsPerPixel &factors) { return float(ui::roundHalfEven(factors.toPixelsX(twips))); }
-float pixelsY(float twips, const ui::TwipsPerPixel &factors) { return float(ui::roundHalfEven(factors.toPixelsY(twips))); }
+float pixelsX(float twips, const ui::TwipsPerPixel &f) { return float(ui::roundHalfEven(f.toPixelsX(twips))); }
+float pixelsY(float twips, const ui::TwipsPerPixel &f) { return float(ui::roundHalfEven(f.toPixelsY(twips))); }
 
 QLabel *label(QWidget *parent, const char *name, const QString &text = {})
 {
@@ -60,7 +60,7 @@ frmAbout::frmAbout(const SysInfoPlatform &platform, QWidget *parent)
       m_platform(platform)
 {
     build();
-    Form_Load();
+    load();
 }
 
 void frmAbout::build()
@@ -74,7 +74,7 @@ void frmAbout::build()
     // Buttons first: OK takes the focus.
     cmdOK = button(this, "cmdOK", QStringLiteral("OK"));
     place(cmdOK, 4245, 2625, 1260, 345, f);
-    cmdOK->setDefault(true); // Escape closes the dialog as well, as every dialog's cancel
+    cmdOK->setDefault(true); // Enter presses it; Escape closes the dialog just the same
     connect(cmdOK, &QPushButton::clicked, this, &QDialog::accept);
     cmdSysInfo = button(this, "cmdSysInfo", QStringLiteral("&System Info..."));
     place(cmdSysInfo, 4260, 3075, 1245, 345, f);
@@ -107,7 +107,7 @@ void frmAbout::build()
                 2};
 }
 
-void frmAbout::Form_Load()
+void frmAbout::load()
 {
     setWindowTitle(QStringLiteral("About ") + AppTitle);
     lblVersion->setText(QStringLiteral("Version %1.%2 RC1 (Build %3)").arg(AppMajor).arg(AppMinor).arg(AppRevision));

@@ -28,7 +28,7 @@ protected:
 
 private:
     void build();
-    void Form_Load();
+    void load();
 
     SysInfoPlatform m_platform;
     QLabel *picIcon = nullptr;
