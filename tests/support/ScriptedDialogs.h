@@ -1,0 +1,48 @@
+#pragma once
+
+#include "app/Dialogs.h"
+
+#include <QString>
+#include <deque>
+#include <functional>
+#include <vector>
+
+// Stands in for the message and input boxes: records what was shown and
+// answers inputs from a queue ("", a cancelled box, once it is empty).
+// whileOpen runs inside every box, where timers and player events would.
+class ScriptedDialogs : public app::Dialogs {
+public:
+    struct Message {
+        QString text;
+        Icon icon;
+        bool operator==(const Message &) const = default;
+    };
+    struct Input {
+        QString prompt, defaultAnswer;
+        bool operator==(const Input &) const = default;
+    };
+
+    std::vector<Message> messages;
+    std::vector<Input> inputs;
+    std::deque<QString> answers;
+    std::function<void()> whileOpen;
+
+    void message(const QString &text, Icon icon = Icon::None) override
+    {
+        messages.push_back({text, icon});
+        if (whileOpen)
+            whileOpen();
+    }
+
+    QString input(const QString &prompt, const QString &defaultAnswer) override
+    {
+        inputs.push_back({prompt, defaultAnswer});
+        if (whileOpen)
+            whileOpen();
+        if (answers.empty())
+            return {};
+        QString answer = answers.front();
+        answers.pop_front();
+        return answer;
+    }
+};
