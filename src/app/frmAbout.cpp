@@ -3,6 +3,7 @@
 #include "app/AppInfo.h"
 #include "app/NoRegistry.h"
 #include "app/QtProgramStarter.h"
+#include "app/TwipsLayout.h"
 #include "ui/ElementPainter.h"
 #include "ui/Font.h"
 #include "ui/Numeric.h"
@@ -23,12 +24,6 @@ SysInfoPlatform thisPlatform(Dialogs &dialogs)
     static NoRegistry registry;
     static QtProgramStarter starter;
     return {registry, starter, dialogs, pathFolders()};
-}
-
-void place(QWidget *widget, float left, float top, float width, float height, const ui::TwipsPerPixel &factors)
-{
-    const ui::PixelRect r = ui::twipsToPixels(left, top, width, height, factors);
-    widget->setGeometry(r.left, r.top, r.width, r.height);
 }
 
 float pixelsX(float twips, const ui::TwipsPerPixel &f) { return float(ui::roundHalfEven(f.toPixelsX(twips))); }

@@ -1,0 +1,557 @@
+#include "app/frmMain.h"
+
+#include "app/AppInfo.h"
+#include "app/ErrorPolicy.h"
+#include "app/TwipsLayout.h"
+#include "app/frmAbout.h"
+#include "app/frmMessage.h"
+#include "ui/Colour.h"
+#include "ui/PropertyBag.h"
+
+#include <QAction>
+#include <QCloseEvent>
+#include <QCoreApplication>
+#include <QCursor>
+#include <QGroupBox>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QScreen>
+#include <QSlider>
+#include <QStatusBar>
+#include <QStyle>
+#include <QToolBar>
+#include <QTreeWidget>
+
+namespace app {
+
+using ui::Integer;
+using ui::Long;
+
+namespace {
+
+const QString LoadingTitle = QStringLiteral("*LOADING*");
+const QString UnknownTime = QStringLiteral("?:??");
+
+const ui::Font SansSerif{QStringLiteral("MS Sans Serif"), 8.25f};
+
+// The progress bar's design values, loaded as saved settings.
+ui::PropertyBag progressDesign()
+{
+    ui::PropertyBag bag;
+    bag.write("Appearance", 1);
+    bag.write("ForeColor", qlonglong(ui::SystemButtonText));
+    bag.write("BackColor", qlonglong(ui::SystemButtonFace));
+    bag.write("FillColor", qlonglong(16711680));
+    bag.write("Font", QVariant::fromValue(SansSerif));
+    bag.write("CaptionStyle", 2);
+    bag.write("Caption", QString());
+    bag.write("CaptionFont", QVariant::fromValue(SansSerif));
+    return bag;
+}
+
+// The playlist's one design setting: an orange frame around the playing row.
+ui::PropertyBag playlistDesign()
+{
+    ui::PropertyBag bag;
+    bag.write("PlayedBorderColor", 33023);
+    return bag;
+}
+
+const char *const WelcomeText =
+    "Thank you for trying tarvika.\n\n"
+    "Drop media files on the playlist or use Add File, then press Start Queue. "
+    "Double-click a row to play it; drag rows to reorder them; Delete removes the selected rows. "
+    "\"Finish song && stop\" lets the song on air end and stops; Play continues with the next one.\n\n"
+    "Planned: a media database, a queue with crossfade, and channel and volume control.";
+
+QPushButton *button(QWidget *parent, const QString &caption)
+{
+    auto *b = new QPushButton(caption, parent);
+    b->setAutoDefault(false);
+    return b;
+}
+
+} // namespace
+
+frmMain::frmMain(player::Player &player, Dialogs &dialogs, QWidget *parent)
+    : QMainWindow(parent, Qt::Window | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
+                              Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint),
+      plsWidget(new StdSSWidget), pbrWidget(new controls::ctlProgressWidget(progressDesign())),
+      pls(plsWidget->control()), pbrCurrent(pbrWidget->control()), Winamp(player), m_dialogs(dialogs),
+      m_twips(ui::TwipsPerPixel::ofScreen())
+{
+    setWindowTitle(AppTitle);
+    setWindowIcon(style()->standardIcon(QStyle::SP_MediaVolume));
+    pls.ReadProperties(playlistDesign());
+    pbrCurrent.container.showAbout = [this] { mnuHelpAbout_Click(); };
+    buildMenus();
+    buildLayout();
+    buildChannels();
+
+    tmrProgressCurrent.setInterval(500);
+    tmrSongNames.setInterval(500);
+    tmrNearEnd.setInterval(200);
+    tmrFade.setInterval(100);
+    tmrCloseOld.setInterval(500);
+    wire();
+    tmrProgressCurrent.start(); // ticks from the start, even while the start-up message is open
+}
+
+frmMain::~frmMain() = default;
+
+void frmMain::buildMenus()
+{
+    mnuFile = menuBar()->addMenu(QStringLiteral("&File"));
+    mnuFileOpen = mnuFile->addAction(QStringLiteral("&Open Media Database"));
+    mnuFile->addSeparator();
+    mnuFileExit = mnuFile->addAction(QStringLiteral("E&xit"));
+    mnuPls = menuBar()->addMenu(QStringLiteral("&Playlist"));
+    mnuPlsPlay = mnuPls->addAction(QStringLiteral("&Play"));
+    mnuPlsPause = mnuPls->addAction(QStringLiteral("P&ause"));
+    mnuPlsStop = mnuPls->addAction(QStringLiteral("&Stop"));
+    mnuPlsClear = mnuPls->addAction(QStringLiteral("&Clear"));
+    mnuHelp = menuBar()->addMenu(QStringLiteral("&Help"));
+    mnuHelpAbout = mnuHelp->addAction(QStringLiteral("&About"));
+}
+
+void frmMain::buildLayout()
+{
+    auto *client = new QWidget(this);
+    setCentralWidget(client);
+    const ui::PixelRect size = ui::twipsToPixels(0, 0, 9600, 7710, m_twips);
+    client->setFixedSize(size.width, size.height);
+    const auto at = [this](QWidget *w, float l, float t, float wd, float h) { place(w, l, t, wd, h, m_twips); };
+
+    Toolbar = new QToolBar(client);
+    Toolbar->setMovable(false);
+    Toolbar->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
+    toolAddFile = Toolbar->addAction(style()->standardIcon(QStyle::SP_FileIcon), QStringLiteral("Add File"));
+    toolAddFile->setToolTip(QStringLiteral("Add a new file."));
+    toolDelFile = Toolbar->addAction(style()->standardIcon(QStyle::SP_TrashIcon), QStringLiteral("Del File"));
+    toolDelFile->setToolTip(QStringLiteral("Delete a file."));
+    at(Toolbar, 0, 0, 9600, 630);
+
+    lblQueue = new QLabel(QStringLiteral("Currently queued media for playing:"), client);
+    at(lblQueue, 0, 720, 3135, 255);
+    // The queue tree lies under the playlist, which covers it.
+    trvQueue = new QTreeWidget(client);
+    trvQueue->setHeaderHidden(true);
+    at(trvQueue, 0, 960, 1335, 495);
+    plsWidget->setParent(client);
+    at(plsWidget, 0, 960, 4335, 4575);
+    pbrWidget->setParent(client);
+    at(pbrWidget, 0, 5520, 4335, 255);
+
+    cmdStartQueue = button(client, QStringLiteral("Start Queue"));
+    at(cmdStartQueue, 0, 5880, 975, 375);
+    cmdStopAll = button(client, QStringLiteral("Stop All"));
+    at(cmdStopAll, 1080, 5880, 975, 375);
+    cmdSkipBack = button(client, QStringLiteral("<< Prev"));
+    at(cmdSkipBack, 2760, 5880, 735, 375);
+    cmdSkipNext = button(client, QStringLiteral("Next >>"));
+    at(cmdSkipNext, 3600, 5880, 735, 375);
+    cmdStopAndPause = button(client, QStringLiteral("Finish song && stop"));
+    at(cmdStopAndPause, 120, 6360, 1575, 375);
+    cmdPlay = button(client, QStringLiteral("Play"));
+    at(cmdPlay, 1920, 6360, 1575, 375);
+    cmdHide = button(client, QStringLiteral("Hide/Show Winamp (toggle)"));
+    at(cmdHide, 2520, 6960, 2535, 255);
+
+    Frame1 = new QGroupBox(QStringLiteral("Hello and welcome!"), client);
+    at(Frame1, 5040, 840, 4455, 3495);
+    Label1 = new QLabel(QString::fromUtf8(WelcomeText).replace(QStringLiteral("&&"), QStringLiteral("&")), Frame1);
+    Label1->setWordWrap(true);
+    Label1->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    at(Label1, 120, 240, 4215, 3135);
+
+    ui::Font strong = SansSerif;
+    strong.bold = true;
+    strong.underline = true;
+    Command2 = button(client, QStringLiteral("WinampToPlaylist"));
+    at(Command2, 5400, 4080, 1695, 375);
+    Command1 = button(client, QStringLiteral("PlayListToWinamp"));
+    at(Command1, 7200, 4080, 1695, 375);
+    Command3 = button(client, QStringLiteral("UpdatePlaylistFromWinamp"));
+    at(Command3, 5880, 4560, 2535, 375);
+    for (QPushButton *b : {Command1, Command2, Command3})
+        b->setFont(strong.toQFont());
+
+    FrameChannels = new QGroupBox(QStringLiteral("Channels Control"), client);
+    at(FrameChannels, 6360, 4800, 3135, 2565);
+    FrameChannels->setEnabled(false);
+    cmdInsertAudio = button(client, QStringLiteral("Insert Audio"));
+    at(cmdInsertAudio, 5040, 5760, 1215, 495);
+    cmdMoveUp = button(client, QStringLiteral("Move Up"));
+    at(cmdMoveUp, 5280, 6480, 1095, 375);
+    cmdMoveDown = button(client, QStringLiteral("Move Down"));
+    at(cmdMoveDown, 5280, 6960, 1095, 375);
+    for (QPushButton *b : {cmdInsertAudio, cmdMoveUp, cmdMoveDown})
+        b->setEnabled(false);
+
+    StatusBar = new QStatusBar(client);
+    StatusBar->setSizeGripEnabled(false);
+    const char *const panels[] = {"tarvika: Ready", "Done downloading data", "Not queued."};
+    for (int i = 0; i < 3; ++i) {
+        statusPanels[i] = new QLabel(QString::fromLatin1(panels[i]), StatusBar);
+        StatusBar->addWidget(statusPanels[i], i == 2 ? 1 : 0);
+    }
+    at(StatusBar, 0, 7440, 9600, 270);
+
+    adjustSize();
+    setFixedSize(sizeHint());
+    if (const QScreen *screen = QGuiApplication::primaryScreen())
+        move(screen->availableGeometry().center() - rect().center());
+}
+
+void frmMain::buildChannels()
+{
+    const auto at = [this](QWidget *w, float l, float t, float wd, float h) { place(w, l, t, wd, h, m_twips); };
+    opnLeft = new QRadioButton(QStringLiteral("Left"), FrameChannels);
+    at(opnLeft, 90, 240, 585, 225);
+    opnRight = new QRadioButton(QStringLiteral("Right"), FrameChannels);
+    at(opnRight, 690, 240, 765, 225);
+    opnAll = new QRadioButton(QStringLiteral("All On"), FrameChannels);
+    at(opnAll, 1380, 240, 735, 225);
+    opnAll->setChecked(true);
+    opnOff = new QRadioButton(QStringLiteral("All Off"), FrameChannels);
+    at(opnOff, 2100, 240, 765, 225);
+
+    const ui::Font scaleFont{QStringLiteral("Tahoma"), 6.75f};
+    const std::pair<const char *, float> frames[] = {{"Left Vol", 150}, {"Right Vol", 1170}, {"Both Vol", 2160}};
+    QSlider **sliders[] = {&sldLeftVol, &sldRightVol, &sldMasterVol};
+    for (int i = 0; i < 3; ++i) {
+        auto *frame = new QGroupBox(QString::fromLatin1(frames[i].first), FrameChannels);
+        at(frame, frames[i].second, 570, 855, 1935);
+        auto *slider = new QSlider(Qt::Vertical, frame);
+        slider->setRange(0, 100);
+        slider->setInvertedAppearance(true); // position 0 at the top
+        at(slider, 60, 240, 285, 1665);
+        *sliders[i] = slider;
+        const std::pair<const char *, std::pair<float, float>> scale[] = {
+            {"100%", {330, 330}}, {"50%", {390, 990}}, {"0%", {420, 1650}}};
+        for (const auto &[text, pos] : scale) {
+            auto *l = new QLabel(QString::fromLatin1(text), frame);
+            l->setFont(scaleFont.toQFont());
+            l->adjustSize();
+            l->move(ui::twipsToPixels(pos.first, pos.second, 0, 0, m_twips).left,
+                    ui::twipsToPixels(pos.first, pos.second, 0, 0, m_twips).top);
+        }
+    }
+}
+
+// Every handler enters through the guard.
+template <typename Handler> auto frmMain::entry(Handler handler)
+{
+    return [this, handler](auto &&...args) { guard([&] { handler(args...); }); };
+}
+
+void frmMain::wire()
+{
+    connect(mnuFileExit, &QAction::triggered, this, entry([this](bool) { mnuFileExit_Click(); }));
+    connect(mnuHelpAbout, &QAction::triggered, this, entry([this](bool) { mnuHelpAbout_Click(); }));
+    connect(mnuFileOpen, &QAction::triggered, this, entry([this](bool) { mnuFileOpen_Click(); }));
+    connect(mnuPlsPlay, &QAction::triggered, this, entry([this](bool) { mnuPlsPlay_Click(); }));
+    connect(mnuPlsPause, &QAction::triggered, this, entry([this](bool) { mnuPlsPause_Click(); }));
+    connect(mnuPlsStop, &QAction::triggered, this, entry([this](bool) { mnuPlsStop_Click(); }));
+    connect(mnuPlsClear, &QAction::triggered, this, entry([this](bool) { mnuPlsClear_Click(); }));
+    connect(toolAddFile, &QAction::triggered, this, entry([this](bool) { Toolbar_ButtonClick(1); }));
+    connect(toolDelFile, &QAction::triggered, this, entry([this](bool) { Toolbar_ButtonClick(2); }));
+
+    const std::pair<QPushButton *, void (frmMain::*)()> buttons[] = {
+        {cmdStartQueue, &frmMain::cmdStartQueue_Click}, {cmdStopAll, &frmMain::cmdStopAll_Click},
+        {cmdStopAndPause, &frmMain::cmdStopAndPause_Click}, {cmdPlay, &frmMain::cmdPlay_Click},
+        {cmdSkipBack, &frmMain::cmdSkipBack_Click}, {cmdSkipNext, &frmMain::cmdSkipNext_Click},
+        {cmdHide, &frmMain::cmdHide_Click}, {Command1, &frmMain::Command1_Click},
+        {Command2, &frmMain::Command2_Click}, {Command3, &frmMain::Command3_Click}};
+    for (const auto &[b, handler] : buttons)
+        connect(b, &QPushButton::clicked, this, entry([this, handler = handler](bool) { (this->*handler)(); }));
+
+    pls.events.Play = entry([this](const QString &f) { pls_Play(f); });
+    pls.events.OLEDragDrop = entry([this](ui::DataObject &data, Long &effect, Integer &, Integer &, float &, float &) {
+        pls_OLEDragDrop(data, effect);
+    });
+    pls.events.ShowMenu = entry([this] { pls_ShowMenu(); });
+    pls.events.DurationChange = [](Long) {};
+
+    connect(&Winamp, &player::Player::SongChange, this, entry([this] { Winamp_SongChange(); }));
+    connect(&tmrProgressCurrent, &QTimer::timeout, this, entry([this] { tmrProgressCurrent_Timer(); }));
+    connect(&tmrSongNames, &QTimer::timeout, this, entry([this] { tmrSongNames_Timer(); }));
+}
+
+void frmMain::guard(const std::function<void()> &handler)
+{
+    try {
+        handler();
+    } catch (const std::exception &e) {
+        // A failure that repeats (a timer, a player that keeps refusing) shows one box, not a pile.
+        if (m_showingError || m_ended)
+            return;
+        m_showingError = true;
+        m_dialogs.message(QString::fromUtf8(e.what()), Dialogs::Icon::Critical);
+        m_showingError = false;
+    }
+}
+
+// Start-up, shutdown and exit.
+
+void frmMain::Form_Load()
+{
+    m_Loaded = false;
+    m_AllowTitleRefresh = true;
+    Winamp.setStartupOption(0);
+    Winamp.setFlagB(0);
+    Winamp.setFlagA(0);
+    Winamp.setFlagC(0);
+    Winamp.setFlagD(0);
+    Winamp.ClearPlaylist();
+    if (Winamp.IsRunning() == 0) {
+        m_dialogs.message(QStringLiteral("Winamp is not running!"));
+        Form_Unload();
+        return;
+    }
+    Winamp.StopPlayback();
+    m_Loaded = true;
+}
+
+void frmMain::Form_Unload()
+{
+    if (m_ending)
+        return;
+    m_ending = true;
+    // The program ends whatever the player answers.
+    skipOnError([this] { Winamp.SendCommand(player::CloseCommand); });
+    if (m_message)
+        m_message->unload();
+    end();
+}
+
+void frmMain::end()
+{
+    if (m_ended)
+        return;
+    m_ended = true;
+    for (QTimer *t : {&tmrProgressCurrent, &tmrSongNames, &tmrNearEnd, &tmrFade, &tmrCloseOld})
+        t->stop();
+    disconnect(&Winamp, nullptr, this, nullptr);
+    if (endProgram)
+        endProgram();
+    else
+        QCoreApplication::exit(0);
+}
+
+void frmMain::mnuFileExit_Click()
+{
+    m_message = new frmMessage([this] { end(); }, this->parentWidget());
+    m_message->setAttribute(Qt::WA_DeleteOnClose);
+    m_message->show();
+    hide();
+    Form_Unload();
+}
+
+void frmMain::closeEvent(QCloseEvent *event)
+{
+    event->accept();
+    Form_Unload();
+}
+
+void frmMain::mnuHelpAbout_Click()
+{
+    frmAbout about(m_dialogs, this);
+    about.exec();
+}
+
+// The playlist and the player's playlist.
+
+void frmMain::AddFile(const QString &path)
+{
+    pls.AddItem(path, QString(), LoadingTitle, UnknownTime, 1);
+    PlayListToWinamp();
+}
+
+void frmMain::PlayListToWinamp()
+{
+    Winamp.ClearPlaylist();
+    const Integer n = pls.ListCount;
+    for (int i = 1; i <= n; ++i) {
+        pls.GetData(Integer(i));
+        Winamp.AppendFile(pls.gFileName);
+    }
+}
+
+void frmMain::WinampToPlaylist()
+{
+    pls.Clear();
+    const Long n = Winamp.PlaylistLength();
+    for (Long p = 0; p < n; ++p) {
+        Winamp.setPlaylistPosition(p);
+        const QString fileName = Winamp.CurrentFileName();
+        const QString fileName2 = Winamp.CurrentFileName();
+        const QString title = Winamp.CurrentTitle();
+        const Long length = Winamp.SongLength();
+        pls.AddItem(fileName, fileName2, title, UnknownTime, length);
+    }
+}
+
+void frmMain::UpdatePlaylistFromWinamp()
+{
+    if (!m_AllowTitleRefresh)
+        return;
+    const Long n = Winamp.PlaylistLength();
+    // Entries beyond the playlist's rows (another client of a shared player added them) end the
+    // refresh quietly: failing here would keep Start Queue from starting.
+    const Long rows = std::min<Long>(n, pls.ListCount);
+    for (Long p = 0; p < rows; ++p) {
+        pls.GetData(Integer(p + 1));
+        if (Winamp.PlaylistTitle(p) != pls.gTitle)
+            pls.RefreshTitle(Winamp.PlaylistTitle(p), Integer(p + 1));
+    }
+}
+
+void frmMain::playSelectedRow()
+{
+    Winamp.setPlaylistPosition(Long(pls.Selected) - 1);
+    Winamp.StartPlayback();
+}
+
+void frmMain::pls_Play(const QString &) { playSelectedRow(); }
+
+void frmMain::pls_ShowMenu() { mnuPls->popup(QCursor::pos()); }
+
+void frmMain::pls_OLEDragDrop(ui::DataObject &Data, Long &Effect)
+{
+    stopOnError([&] {
+        for (const QString &name : Data.Files) {
+            if (name.size() > 1) {
+                AddFile(name);
+                PlayListToWinamp();
+            }
+        }
+    });
+    Effect = 0;
+}
+
+void frmMain::Winamp_SongChange()
+{
+    if (!m_Loaded)
+        return;
+    // Errors ignored: a failing condition still lets the marking run.
+    bool playing = true;
+    skipOnError([&] { playing = Winamp.PlaylistLength() > 0 && Winamp.PlayState() == player::Playing; });
+    if (playing)
+        skipOnError([&] { pls.SelectIndex(ui::checkedCast<Integer>((long long)Winamp.PlaylistPosition() + 1)); });
+}
+
+void frmMain::tmrProgressCurrent_Timer()
+{
+    const Long length = Winamp.SongLength();
+    if (length > 0)
+        pbrCurrent.setValue(double(Winamp.Position()) / double(ui::mulLong(length, 10)));
+}
+
+void frmMain::tmrSongNames_Timer()
+{
+    skipOnError([this] { UpdatePlaylistFromWinamp(); });
+}
+
+// Transport and list commands.
+
+void frmMain::Command1_Click() { PlayListToWinamp(); }
+void frmMain::Command2_Click() { WinampToPlaylist(); }
+void frmMain::Command3_Click() { UpdatePlaylistFromWinamp(); }
+
+void frmMain::cmdStartQueue_Click()
+{
+    UpdatePlaylistFromWinamp();
+    Winamp.setPlaylistPosition(0);
+    Winamp.StartPlayback();
+    statusPanels[2]->setText(QStringLiteral("Playing queue."));
+}
+
+void frmMain::cmdStopAll_Click()
+{
+    Winamp.StopPlayback();
+    statusPanels[2]->setText(QStringLiteral("Stopped queue."));
+}
+
+void frmMain::cmdStopAndPause_Click()
+{
+    const Long position = Winamp.PlaylistPosition();
+    if (position > 32767)
+        throw ui::OverflowError(QStringLiteral("Finish song && stop works for the first 32768 songs of the playlist; "
+                                               "the song on air is number %1.")
+                                    .arg(position + 1)
+                                    .replace(QStringLiteral("&&"), QStringLiteral("&"))
+                                    .toStdString());
+    m_ResumePosition = Integer(position);
+    pls.SelectIndex(ui::addInteger(m_ResumePosition, 1));
+    Winamp.SendCommand(player::StopAfterCurrentCommand);
+}
+
+void frmMain::cmdPlay_Click()
+{
+    Winamp.setPlaylistPosition(ui::addInteger(m_ResumePosition, 1));
+    Winamp.SendCommand(player::PlayCommand);
+}
+
+void frmMain::cmdSkipBack_Click()
+{
+    skipOnError([this] { Winamp.PreviousTrack(); });
+}
+
+void frmMain::cmdSkipNext_Click()
+{
+    skipOnError([this] { Winamp.NextTrack(); });
+}
+
+void frmMain::cmdHide_Click()
+{
+    Winamp.setFlagA(~Winamp.FlagA());
+    Winamp.setFlagD(~Winamp.FlagD());
+}
+
+void frmMain::mnuPlsPlay_Click() { playSelectedRow(); }
+void frmMain::mnuPlsPause_Click() { Winamp.PausePlayback(); }
+void frmMain::mnuPlsStop_Click() { Winamp.StopPlayback(); }
+
+void frmMain::mnuPlsClear_Click()
+{
+    pls.Clear();
+    PlayListToWinamp();
+}
+
+void frmMain::mnuFileOpen_Click()
+{
+    for (const char *path : {"C:\\dorvel\\recordings\\sth.mp3", "C:\\dorvel\\recordings\\Shake Ya Ass.mp3",
+                             "C:\\dorvel\\recordings\\chikadi-kau-wau.mp3", "C:\\dorvel\\recordings\\i won't survive.mp3"})
+        AddFile(QString::fromLatin1(path));
+}
+
+void frmMain::Toolbar_ButtonClick(int index)
+{
+    m_AllowTitleRefresh = false;
+    stopOnError([&] {
+        if (index == 1) {
+            const QString answer = m_dialogs.input(QStringLiteral("Path to file:"), QStringLiteral("C:\\vb\\Mou_Lipis.mp3"));
+            if (answer.size() > 1) {
+                AddFile(answer);
+                PlayListToWinamp();
+            }
+        } else if (index == 2) {
+            if (pls.Selected > 0) {
+                pls.Remove(pls.Selected);
+                PlayListToWinamp();
+            } else {
+                m_dialogs.message(QStringLiteral("Select a file first!"));
+            }
+        } else {
+            m_dialogs.message(QStringLiteral("Error: Functionality not implemented yet!"), Dialogs::Icon::Critical);
+        }
+    });
+    m_AllowTitleRefresh = true;
+}
+
+} // namespace app

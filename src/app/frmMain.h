@@ -1,0 +1,135 @@
+#pragma once
+
+#include "app/Dialogs.h"
+#include "controls/progress/ctlProgressWidget.h"
+#include "controls/stdss/StdSSWidget.h"
+#include "player/Player.h"
+#include "ui/Numeric.h"
+#include "ui/Twips.h"
+
+#include <QMainWindow>
+#include <QTimer>
+#include <functional>
+
+class QAction;
+class QGroupBox;
+class QLabel;
+class QMenu;
+class QPushButton;
+class QRadioButton;
+class QSlider;
+class QStatusBar;
+class QToolBar;
+class QTreeWidget;
+
+namespace app {
+
+class frmMessage;
+
+// The main window: the link to the player, the playlist and its mirror in the
+// player, the transport and list commands, start-up and shutdown.
+class frmMain : public QMainWindow {
+    Q_OBJECT
+
+public:
+    frmMain(player::Player &player, Dialogs &dialogs, QWidget *parent = nullptr);
+    ~frmMain() override;
+
+    // Start-up. Afterwards the window is running, or has ended (the player is not running).
+    void Form_Load();
+    // Exit from the File menu: "Shutting down...", then shutdown.
+    void mnuFileExit_Click();
+
+    // Called once, when the program is to end; the default quits the application.
+    std::function<void()> endProgram;
+    bool hasEnded() const { return m_ended; }
+
+    // The elements, as the handlers and the tests reach them.
+    StdSSWidget *plsWidget;
+    controls::ctlProgressWidget *pbrWidget;
+    stdSS &pls;
+    controls::ctlProgress &pbrCurrent;
+    QToolBar *Toolbar;
+    QAction *toolAddFile, *toolDelFile;
+    QLabel *lblQueue;
+    QTreeWidget *trvQueue;
+    QPushButton *cmdStartQueue, *cmdStopAll, *cmdSkipBack, *cmdSkipNext, *cmdStopAndPause, *cmdPlay, *cmdHide;
+    QGroupBox *Frame1;
+    QLabel *Label1;
+    QPushButton *Command1, *Command2, *Command3;
+    QGroupBox *FrameChannels;
+    QRadioButton *opnLeft, *opnRight, *opnAll, *opnOff;
+    QSlider *sldLeftVol, *sldRightVol, *sldMasterVol;
+    QPushButton *cmdInsertAudio, *cmdMoveUp, *cmdMoveDown;
+    QStatusBar *StatusBar;
+    QLabel *statusPanels[3];
+    QMenu *mnuFile, *mnuPls, *mnuHelp;
+    QAction *mnuFileOpen, *mnuFileExit, *mnuPlsPlay, *mnuPlsPause, *mnuPlsStop, *mnuPlsClear, *mnuHelpAbout;
+    QTimer tmrProgressCurrent, tmrSongNames, tmrNearEnd, tmrFade, tmrCloseOld;
+
+    bool Loaded() const { return m_Loaded; }
+    bool AllowTitleRefresh() const { return m_AllowTitleRefresh; }
+    ui::Integer ResumePosition() const { return m_ResumePosition; }
+
+    // Handlers, reached through the wiring of the constructor.
+    void cmdStartQueue_Click();
+    void cmdStopAll_Click();
+    void cmdStopAndPause_Click();
+    void cmdPlay_Click();
+    void cmdSkipBack_Click();
+    void cmdSkipNext_Click();
+    void cmdHide_Click();
+    void Command1_Click();
+    void Command2_Click();
+    void Command3_Click();
+    void mnuFileOpen_Click();
+    void mnuPlsPlay_Click();
+    void mnuPlsPause_Click();
+    void mnuPlsStop_Click();
+    void mnuPlsClear_Click();
+    void mnuHelpAbout_Click();
+    void Toolbar_ButtonClick(int index); // 1-based, in the toolbar's order
+    void pls_Play(const QString &FileName);
+    void pls_ShowMenu();
+    void pls_OLEDragDrop(ui::DataObject &Data, ui::Long &Effect);
+    void Winamp_SongChange();
+    void tmrProgressCurrent_Timer();
+    void tmrSongNames_Timer();
+
+protected:
+    void closeEvent(QCloseEvent *event) override;
+
+private:
+    void AddFile(const QString &path);
+    void PlayListToWinamp();
+    void WinampToPlaylist();
+    void UpdatePlaylistFromWinamp();
+    void playSelectedRow();
+
+    void buildLayout();
+    void buildMenus();
+    void buildChannels();
+    void wire();
+    void Form_Unload();
+    void end();
+    // The guard at the window's event entry: a handler's failure is shown, the program goes on.
+    void guard(const std::function<void()> &handler);
+    template <typename Handler> auto entry(Handler handler);
+
+    player::Player &Winamp;
+    Dialogs &m_dialogs;
+    ui::TwipsPerPixel m_twips;
+    frmMessage *m_message = nullptr;
+
+    bool m_Loaded = false;
+    bool m_AllowTitleRefresh = false;
+    ui::Integer m_ResumePosition = 0;
+    QString m_CurrentAlias;
+    ui::Integer m_CurrentIndex = 0;
+    bool m_Fading = false;
+    bool m_ending = false;
+    bool m_ended = false;
+    bool m_showingError = false;
+};
+
+} // namespace app
