@@ -96,6 +96,19 @@ MciError alias(Reader &reader, QString &alias)
     return MciError::None;
 }
 
+// An alias that reads as a command word would let a command with an empty alias reach that device.
+bool isCommandWord(const QString &word)
+{
+    static const char *const words[] = {"open",   "play",   "close",  "set",          "setaudio", "status", "type",
+                                         "alias",  "parent", "style",  "from",         "to",       "time",   "format",
+                                         "frames", "milliseconds", "ms", "audio",      "left",     "right",  "all",
+                                         "on",     "off",    "volume", "length",       "position"};
+    for (const char *w : words)
+        if (word.compare(QLatin1String(w), Qt::CaseInsensitive) == 0)
+            return true;
+    return false;
+}
+
 MciError parseOpen(Reader &reader, MciCommand &command)
 {
     const Token *file = reader.take();
@@ -124,6 +137,8 @@ MciError parseOpen(Reader &reader, MciCommand &command)
                 return MciError::BadDeviceType;
         } else if (seen == &named) {
             error = alias(reader, command.alias);
+            if (error == MciError::None && isCommandWord(command.alias))
+                error = MciError::ReservedAlias;
         } else if (seen == &parented) {
             error = number(reader.take(), std::numeric_limits<quint64>::max(), command.parent);
         } else {

@@ -16,6 +16,7 @@ QString mciErrorText(quint32 code)
     case MciError::MissingAlias: return QStringLiteral("The command names no media device.");
     case MciError::UnknownAlias: return QStringLiteral("No media device is open under this alias.");
     case MciError::AliasInUse: return QStringLiteral("A media device is already open under this alias.");
+    case MciError::ReservedAlias: return QStringLiteral("A command word cannot be an alias.");
     case MciError::NoFile:
         return QStringLiteral("The file is not named in double quotes with its full path, does not exist or cannot be read.");
     case MciError::BadDeviceType: return QStringLiteral("The device type is not known; only mpegvideo is.");

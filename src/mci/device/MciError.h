@@ -17,6 +17,7 @@ enum class MciError : quint32 {
     MissingAlias,
     UnknownAlias,
     AliasInUse,
+    ReservedAlias,
     NoFile,
     BadDeviceType,
     NotMedia,

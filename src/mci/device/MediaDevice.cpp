@@ -92,6 +92,8 @@ std::optional<qint64> MediaDevice::length() { return m_length; }
 
 qint64 MediaDevice::position()
 {
+    if (!m_played)
+        return 0; // opened at its start, whatever time stamp the first sample carries
     int atEnd = 0;
     if (mpv_get_property(m_mpv, "eof-reached", MPV_FORMAT_FLAG, &atEnd) >= 0 && atEnd)
         return m_stopAt;
@@ -107,12 +109,15 @@ MciError MediaDevice::play(qint64 from, qint64 to)
     const QByteArray end = to >= m_length ? QByteArray("none") : seconds(to);
     const QByteArray start = seconds(from);
     const char *seek[] = {"seek", start.constData(), "absolute+exact", nullptr};
-    if (mpv_set_property_string(m_mpv, "end", end.constData()) < 0 || mpv_command(m_mpv, seek) < 0 ||
+    if (mpv_set_property_string(m_mpv, "end", end.constData()) < 0 || mpv_command(m_mpv, seek) < 0)
+        return MciError::DeviceFailed;
+    // Sound starts once the seek has landed: what was decoded before (with older gains, or the old end) is gone.
+    if (waitFor(MPV_EVENT_PLAYBACK_RESTART, seekTimeoutMs) != Wait::Seen ||
         mpv_set_property_string(m_mpv, "pause", "no") < 0)
         return MciError::DeviceFailed;
     m_stopAt = to;
-    // Until the seek lands, the player still reports the old place (and the old end).
-    return waitFor(MPV_EVENT_PLAYBACK_RESTART, seekTimeoutMs) == Wait::Seen ? MciError::None : MciError::DeviceFailed;
+    m_played = true;
+    return MciError::None;
 }
 
 MciError MediaDevice::setChannel(MciChannel channel, bool on)

@@ -36,6 +36,7 @@ private:
     mpv_handle *m_mpv;
     qint64 m_length = 0;
     qint64 m_stopAt = 0;
+    bool m_played = false;
     bool m_leftOn = true;
     bool m_rightOn = true;
     int m_leftVolume = 1000;
