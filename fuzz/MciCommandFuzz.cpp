@@ -2,8 +2,9 @@
 // interpreter. The devices are stand-ins that keep their state in memory, so a
 // run covers parsing and the alias table without starting players.
 #include "mci/ModuleMultimedia.h"
-#include "mci/device/MciCommandParser.h"
 #include "mci/device/MciInterpreter.h"
+
+#include <QStringList>
 
 #include <cstdint>
 #include <cstdlib>
@@ -43,7 +44,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     MciInterpreter interpreter([](const MciCommand &, MciError &) { return std::make_unique<MemoryDevice>(); });
     const QString input = QString::fromUtf8(reinterpret_cast<const char *>(data), static_cast<qsizetype>(size));
     for (const QString &line : input.split(u'\n')) {
-        MciCommandParser::parse(line);
         QString answer;
         const int returnLength = line.size() % 2 ? 128 : 0;
         const quint32 code = interpreter.sendString(line, answer, returnLength);

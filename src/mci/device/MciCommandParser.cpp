@@ -99,10 +99,11 @@ MciError alias(Reader &reader, QString &alias)
 // An alias that reads as a command word would let a command with an empty alias reach that device.
 bool isCommandWord(const QString &word)
 {
-    static const char *const words[] = {"open",   "play",   "close",  "set",          "setaudio", "status", "type",
-                                         "alias",  "parent", "style",  "from",         "to",       "time",   "format",
-                                         "frames", "milliseconds", "ms", "audio",      "left",     "right",  "all",
-                                         "on",     "off",    "volume", "length",       "position"};
+    static const char *const words[] = {
+        "open", "play", "close", "set", "setaudio", "status", "type", "alias", "parent",
+        "style", "from", "to", "time", "format", "frames", "milliseconds", "ms",
+        "audio", "left", "right", "all", "on", "off", "volume", "length", "position",
+    };
     for (const char *w : words)
         if (word.compare(QLatin1String(w), Qt::CaseInsensitive) == 0)
             return true;

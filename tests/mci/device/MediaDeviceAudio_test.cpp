@@ -8,8 +8,10 @@
 #include <QThread>
 #include <QtEndian>
 #include <cmath>
+#include <cstring>
 #include <functional>
 #include <gtest/gtest.h>
+#include <vector>
 
 namespace {
 
@@ -21,11 +23,13 @@ struct Levels {
 // Root mean square of each channel of raw interleaved 16-bit stereo samples.
 Levels levels(const QByteArray &pcm)
 {
+    std::vector<qint16> samples(pcm.size() / 2);
+    std::memcpy(samples.data(), pcm.constData(), samples.size() * sizeof(qint16));
     double left = 0, right = 0;
-    const qsizetype frames = pcm.size() / 4;
-    for (qsizetype i = 0; i < frames; ++i) {
-        const double l = qFromLittleEndian<qint16>(pcm.constData() + 4 * i);
-        const double r = qFromLittleEndian<qint16>(pcm.constData() + 4 * i + 2);
+    const std::size_t frames = samples.size() / 2;
+    for (std::size_t i = 0; i < frames; ++i) {
+        const double l = qFromLittleEndian(samples[2 * i]);
+        const double r = qFromLittleEndian(samples[2 * i + 1]);
         left += l * l;
         right += r * r;
     }
