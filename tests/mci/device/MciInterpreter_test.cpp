@@ -60,6 +60,9 @@ TEST_F(MciInterpreterTest, OpensPausedPlaysToTheEndAndCloses)
     EXPECT_TRUE(eventually([&] { return mci.GetPosition("tone") > 0; }));
     EXPECT_FALSE(mci.IsAtEnd("tone", cached));
     EXPECT_EQ(cached, length);
+    EXPECT_EQ(mci.SetVolume("tone", "all", 40), "Success") << "while it plays";
+    EXPECT_EQ(mci.SetChannel("tone", "left", "off"), "Success");
+    EXPECT_EQ(mci.GetVolume("tone", "all"), 40);
     ASSERT_TRUE(eventually([&] { return mci.IsAtEnd("tone", cached); }));
     EXPECT_EQ(mci.GetPosition("tone"), length) << "length and position agree at the end";
 
