@@ -96,6 +96,11 @@ void stdSS::MultiIzbris()
             Remove(k);
         }
     }
+    // Looks stay with the positions while the marks moved with their items: no row is marked
+    // now, so no row may still look selected.
+    for (Integer i = 1; i <= Integer(m_rows.size()); ++i)
+        if (row(i).backVisible && !row(i).marked)
+            giveNormalLook(i);
     redraw();
 }
 
