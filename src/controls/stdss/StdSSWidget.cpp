@@ -108,7 +108,7 @@ int modifierBits(Qt::KeyboardModifiers modifiers)
            (modifiers & Qt::ControlModifier ? stdSS::CtrlMask : 0) | (modifiers & Qt::AltModifier ? stdSS::AltMask : 0);
 }
 
-// The virtual-key code of a key; 0 for keys that have none here.
+// The virtual-key code of a key the list knows; 0 for any other.
 int virtualKey(int key)
 {
     switch (key) {
@@ -120,11 +120,8 @@ int virtualKey(int key)
     case Qt::Key_Shift: return 16;
     case Qt::Key_Control: return 17;
     case Qt::Key_Alt: return 18;
-    default: break;
+    default: return 0;
     }
-    if ((key >= Qt::Key_0 && key <= Qt::Key_9) || (key >= Qt::Key_A && key <= Qt::Key_Z))
-        return key; // the same codes
-    return 0;
 }
 
 bool isListKey(int key)
@@ -291,7 +288,10 @@ bool StdSSWidget::event(QEvent *event)
             QToolTip::hideText();
             event->ignore();
         } else {
-            QToolTip::showText(help->globalPos(), hint, this);
+            const stdSS &c = m_control;
+            const ui::Rect &canvas = c.PicOzadje().geometry;
+            const QRectF row(canvas.left, canvas.top + c.rowPitch() * float(target.row - 1), canvas.width, c.rowPitch());
+            QToolTip::showText(help->globalPos(), hint, this, row.toRect()); // gone when the pointer leaves the row
         }
         return true;
     }

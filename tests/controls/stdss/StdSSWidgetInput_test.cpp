@@ -4,6 +4,7 @@
 
 #include <QApplication>
 #include <QDropEvent>
+#include <QFocusEvent>
 #include <QImage>
 #include <QMimeData>
 #include <QTest>
@@ -90,6 +91,14 @@ TEST(StdSSWidgetInput, SelectsARangeAndDragsARowWithThePointer)
     EXPECT_EQ(titleOf(pls, 8), "Song 6");
     EXPECT_EQ(titleOf(pls, 6), "Song 7");
     EXPECT_EQ(pls.Selected, 8);
+
+    // Keys go elsewhere once the focus has gone: a Shift held then must not leave the mode on.
+    QTest::keyPress(&w, Qt::Key_Shift, Qt::ShiftModifier);
+    QFocusEvent focusOut(QEvent::FocusOut);
+    QApplication::sendEvent(&w, &focusOut);
+    QTest::mouseClick(&w, Qt::LeftButton, {}, pointIn(pls, 3));
+    EXPECT_EQ(pls.Selected, 3);
+    EXPECT_EQ(pls.lblIzbor(8).tag, "");
 
     // The second press of a double-click plays the row.
     QStringList played;

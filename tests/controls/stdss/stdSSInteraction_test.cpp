@@ -337,12 +337,13 @@ TEST(stdSSInteraction, APlayHandlerMayClearTheList)
 {
     StdSSFixture f;
     f.add(4);
-    QStringList played;
+    std::vector<std::string> played; // not QStrings: sharing the row's text would keep it alive
     bool clearing = false;
     f.pls.events.Play = [&](const QString &file) {
         if (clearing)
             f.pls.Clear();
-        played << file;
+        const QString use = file;
+        played.push_back(use.toStdString());
     };
     Script s{f};
     s.run("D2");
@@ -350,5 +351,5 @@ TEST(stdSSInteraction, APlayHandlerMayClearTheList)
     s.run("D2"); // the playing row re-announced directly
     f.add(4);
     s.run("D3"); // through the method Play
-    EXPECT_EQ(played, QStringList({"f2", "f2", "f3"}));
+    EXPECT_EQ(played, (std::vector<std::string>{"f2", "f2", "f3"}));
 }
