@@ -1,6 +1,8 @@
 #include "StdSSFixture.h"
 
 #include <gtest/gtest.h>
+#include <string>
+#include <vector>
 
 using ui::Integer;
 
