@@ -6,7 +6,8 @@
 #include <QWidget>
 
 // Hosts the playlist control in a window: paints its elements in their drawing
-// order, only the rows in view, and hands it its size in twips.
+// order, only the rows in view, hands it its size in twips, and turns pointer,
+// key and drop input into its input handlers.
 class StdSSWidget : public QWidget {
     Q_OBJECT
 
@@ -20,7 +21,33 @@ protected:
     void paintEvent(QPaintEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
 
+    // Pointer, keys and drops.
+    bool event(QEvent *event) override;
+    void mousePressEvent(QMouseEvent *event) override;
+    void mouseMoveEvent(QMouseEvent *event) override;
+    void mouseReleaseEvent(QMouseEvent *event) override;
+    void mouseDoubleClickEvent(QMouseEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+    void keyReleaseEvent(QKeyEvent *event) override;
+    void focusInEvent(QFocusEvent *event) override;
+    void focusOutEvent(QFocusEvent *event) override;
+    void dragEnterEvent(QDragEnterEvent *event) override;
+    void dragMoveEvent(QDragMoveEvent *event) override;
+    void dropEvent(QDropEvent *event) override;
+
 private:
+    // The element under the pointer that takes its input.
+    struct Target {
+        enum Kind { None, Row, Surface, Canvas, ScrollBar } kind = None;
+        ui::Integer row = 0;
+    };
+    Target targetAt(QPointF pos) const;
+    QPointF offsetInTwips(const Target &target, QPointF pos) const;
+    void press(const Target &target, QMouseEvent *event);
+
+    // The element that took the first press keeps the pointer until every button is up.
+    Target m_grab;
+
     void paintRows(QPainter &painter) const;
     void paintScrollBar(QPainter &painter) const;
 

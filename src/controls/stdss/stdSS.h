@@ -171,6 +171,23 @@ public:
     // Called after every change that shows; the widget host repaints.
     void setRepaintHandler(std::function<void()> handler) { m_repaint = std::move(handler); }
 
+    // Input from the widget host. Key codes are virtual-key codes; `shift` holds the modifier
+    // bits; buttons are 1 left, 2 right, 4 middle (`buttons` of a move: those held). Pointer
+    // offsets are twips, relative to the element that receives the event: for a row, its hit
+    // area. The row of a move or release is the row of the press that started it.
+    static constexpr int KeyEnter = 13, KeyUp = 38, KeyDown = 40, KeyDelete = 46;
+    static constexpr int ShiftMask = 1, CtrlMask = 2, AltMask = 4;
+    static constexpr int LeftButton = 1, RightButton = 2, MiddleButton = 4;
+    void keyDown(int keyCode, int shift);
+    void keyUp(int keyCode, int shift);
+    void rowMouseDown(Integer row, int button, int shift, float xTwips, float yTwips);
+    void rowMouseMove(Integer row, int buttons, int shift, float xTwips, float yTwips);
+    void rowMouseUp(Integer row, int button, int shift, float xTwips, float yTwips);
+    void rowDoubleClick(Integer row);
+    void surfaceMouseDown(int button, int shift, float xTwips, float yTwips);
+    // Files dropped on a row or on the free surface; Effect comes back to the drag source.
+    void dropFiles(ui::DataObject &Data, Long &Effect, Integer Button, Integer Shift, float X, float Y);
+
 private:
     enum class Look { Normal, Selected, Playing };
 
@@ -185,6 +202,11 @@ private:
 
     // Looks and marks.
     void applyTextStyle(Integer i, Look look);
+    bool wearsStyle(Integer i, Look look) const;
+    struct StyleTemplates {
+        const ui::Label &number, &title, &time;
+    };
+    StyleTemplates templatesOf(Look look) const;
     void fitTest(Integer i);
     void fitTestInPlace(Integer i);
     void placeTitle(Integer i);
@@ -208,6 +230,12 @@ private:
     void alignLines(Integer i);
     void alignRowsAndLines();
     void touch(Integer i);
+
+    // Input handling.
+    void playRule(Integer r);
+    Integer dropSlot(Integer pressRow, float yTwips) const;
+    void reorder(Integer from, Integer to);
+    void copyItem(const StdSSRow &from, Integer to);
 
     void redraw()
     {

@@ -3,28 +3,36 @@
 
 using ui::Integer;
 
+stdSS::StyleTemplates stdSS::templatesOf(Look look) const
+{
+    if (look == Look::Selected)
+        return {m_lblŠtevilkaA, m_lblImeA, m_lblČasA};
+    if (look == Look::Playing)
+        return {m_lblŠtevilkaB, m_lblImeB, m_lblČasB};
+    return {m_lblŠtevilka0, m_lblIme0, m_lblČas0};
+}
+
 void stdSS::applyTextStyle(Integer i, Look look)
 {
-    const ui::Label *number = &m_lblŠtevilka0, *title = &m_lblIme0, *time = &m_lblČas0;
-    if (look == Look::Selected) {
-        number = &m_lblŠtevilkaA;
-        title = &m_lblImeA;
-        time = &m_lblČasA;
-    } else if (look == Look::Playing) {
-        number = &m_lblŠtevilkaB;
-        title = &m_lblImeB;
-        time = &m_lblČasB;
-    }
+    const StyleTemplates t = templatesOf(look);
     StdSSRow &r = row(i);
-    r.numberStyle = number->style();
-    r.titleStyle = title->style();
-    r.timeStyle = time->style();
-    r.spotStyle = title->style(); // the "..." mark always wears the title's style
+    r.numberStyle = t.number.style();
+    r.titleStyle = t.title.style();
+    r.timeStyle = t.time.style();
+    r.spotStyle = t.title.style(); // the "..." mark always wears the title's style
     // Labels sized to their text follow their new font.
     r.numberWidth = m_metrics.textWidth(fontOf(m_lblŠtevilka0, r.numberStyle), QString::number(i) + ". ");
     r.titleWidth = m_metrics.textWidth(fontOf(m_lblIme0, r.titleStyle), r.title);
     r.spotWidth = m_metrics.textWidth(fontOf(m_lblSpot0, r.spotStyle), m_lblSpot0.caption);
     touch(i);
+}
+
+bool stdSS::wearsStyle(Integer i, Look look) const
+{
+    const StyleTemplates t = templatesOf(look);
+    const StdSSRow &r = row(i);
+    return r.numberStyle == t.number.style() && r.titleStyle == t.title.style() && r.timeStyle == t.time.style() &&
+           r.spotStyle == t.title.style();
 }
 
 void stdSS::remeasureTitle(Integer i)
@@ -101,7 +109,9 @@ void stdSS::giveSelectedLook(Integer i)
     setMarkedCell(i);
     r.marked = true;
     if (i != Playing) {
-        applyTextStyle(i, Look::Selected);
+        // Only what differs is written: a range press re-marks many rows that already look selected.
+        if (!wearsStyle(i, Look::Selected))
+            applyTextStyle(i, Look::Selected);
         fitTest(i);
     }
     r.spotBack = m_shpOzadje0.fillColor;
@@ -197,8 +207,10 @@ void stdSS::Play(Integer Index)
     fitTest(Playing);
     bringIntoView(Playing);
     redraw();
-    if (!NePredvajaj && events.Play && isRow(Playing))
-        events.Play(row(Playing).fileName);
+    if (!NePredvajaj && events.Play && isRow(Playing)) {
+        const QString fileName = row(Playing).fileName; // the handler may change the list
+        events.Play(fileName);
+    }
 }
 
 void stdSS::RefreshSeparators(bool HideAll)
@@ -212,44 +224,4 @@ void stdSS::RefreshSeparators(bool HideAll)
     // Row 0 is the template, never marked; the last row's lines are not examined.
     for (int i = 1; i < n; ++i)
         row(i).linesVisible = row(i).marked && row(i + 1).marked;
-}
-
-void stdSS::MS(Integer Index)
-{
-    requireRow(Index, "MS");
-    ZačetMS = true;
-    const Integer n = Integer(m_rows.size());
-    if (NačinMultiSelect == 1) {
-        const Integer lo = std::min(Index, prvaMultiSelect), hi = std::max(Index, prvaMultiSelect);
-        for (int i = 1; i <= n; ++i) {
-            if (i >= lo && i <= hi) {
-                giveSelectedLook(i);
-                row(i).linesVisible = i < hi;
-            } else {
-                row(i).linesVisible = false;
-                if (row(i).marked)
-                    giveNormalLook(i);
-            }
-        }
-    } else {
-        if (!row(Index).marked)
-            giveSelectedLook(Index);
-        else
-            giveNormalLook(Index);
-        RefreshSeparators(false);
-    }
-    redraw();
-}
-
-void stdSS::NoMS()
-{
-    ZačetMS = false;
-    const Integer n = Integer(m_rows.size());
-    for (int i = 1; i <= n; ++i) {
-        StdSSRow &r = row(i);
-        r.linesVisible = false;
-        if (i != Selected && r.marked)
-            giveNormalLook(i);
-    }
-    redraw();
 }

@@ -4,23 +4,11 @@
 using ui::Integer;
 using ui::Long;
 
-// Moves the item data of row `from` into row `to`; the look of `to` stays.
+// Moves the item of row `from`, its mark included, into row `to`; the look of `to` stays.
 void stdSS::moveItem(Integer from, Integer to)
 {
-    StdSSRow &src = row(from);
-    StdSSRow &dst = row(to);
-    dst.fileName2 = std::move(src.fileName2);
-    dst.title = std::move(src.title);
-    dst.fileName = std::move(src.fileName);
-    dst.time = std::move(src.time);
-    dst.seconds = src.seconds;
-    dst.marked = src.marked;
-    // The title's width belongs to its text in the font of the row it lands in.
-    if (dst.titleStyle == src.titleStyle)
-        dst.titleWidth = src.titleWidth;
-    else
-        dst.titleWidth = m_metrics.textWidth(fontOf(m_lblIme0, dst.titleStyle), dst.title);
-    touch(to);
+    copyItem(row(from), to);
+    row(to).marked = row(from).marked;
 }
 
 void stdSS::Remove(Integer Index)
@@ -63,10 +51,8 @@ void stdSS::Remove(Integer Index)
     if (isRow(Selected))
         placeTitle(Selected);
 
-    for (int i = Index; i < oldCount; ++i) {
-        moveItem(Integer(i + 1), i);
-        fitTest(i);
-    }
+    for (int i = Index; i < oldCount; ++i)
+        moveItem(Integer(i + 1), Integer(i));
     m_rows.pop_back();
 
     Selected = 0;
@@ -96,6 +82,11 @@ void stdSS::MultiIzbris()
             Remove(k);
         }
     }
+    // Looks stay with the positions while the marks moved with their items: no row is marked
+    // now, so no row may still look selected.
+    for (int i = 1; i <= int(m_rows.size()); ++i)
+        if (row(i).backVisible && !row(i).marked)
+            giveNormalLook(i);
     redraw();
 }
 

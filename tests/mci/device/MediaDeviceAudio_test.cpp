@@ -1,0 +1,111 @@
+#include "mci/ModuleMultimedia.h"
+#include "mci/device/MciInterpreter.h"
+
+#include "support/ToneFiles.h"
+
+#include <QDeadlineTimer>
+#include <QFile>
+#include <QThread>
+#include <QtEndian>
+#include <cmath>
+#include <cstring>
+#include <functional>
+#include <gtest/gtest.h>
+#include <vector>
+
+namespace {
+
+struct Levels {
+    double left = 0;
+    double right = 0;
+};
+
+// Root mean square of each channel of raw interleaved 16-bit stereo samples.
+Levels levels(const QByteArray &pcm)
+{
+    std::vector<qint16> samples(pcm.size() / 2);
+    std::memcpy(samples.data(), pcm.constData(), samples.size() * sizeof(qint16));
+    double left = 0, right = 0;
+    const std::size_t frames = samples.size() / 2;
+    for (std::size_t i = 0; i < frames; ++i) {
+        const double l = qFromLittleEndian(samples[2 * i]);
+        const double r = qFromLittleEndian(samples[2 * i + 1]);
+        left += l * l;
+        right += r * r;
+    }
+    return frames ? Levels{std::sqrt(left / frames), std::sqrt(right / frames)} : Levels{};
+}
+
+class MediaDeviceAudioTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite()
+    {
+        tones = new ToneFiles;
+        tone = tones->make("tone.flac", 0.5);
+    }
+    static void TearDownTestSuite() { delete tones; }
+
+    // Opens the tone, applies the settings, plays it through and returns the levels the device wrote.
+    Levels play(const std::function<void(ModuleMultimedia &)> &settings)
+    {
+        const QString pcm = tones->folder() + QStringLiteral("/out-%1.raw").arg(++m_runs);
+        {
+            MciInterpreter interpreter(MediaDeviceOptions{"pcm", pcm});
+            ModuleMultimedia mci(interpreter);
+            EXPECT_EQ(mci.OpenMedia(0, "tone", tone, "mpegvideo"), "Success");
+            settings(mci);
+            EXPECT_EQ(mci.PlayMedia("tone", "", ""), "Success");
+            ui::Long length = 0;
+            const QDeadlineTimer deadline(15000);
+            while (!mci.IsAtEnd("tone", length) && !deadline.hasExpired())
+                QThread::msleep(10);
+            EXPECT_EQ(mci.CloseMedia("tone"), "Success"); // closing flushes the file
+        }
+        QFile file(pcm);
+        EXPECT_TRUE(file.open(QIODevice::ReadOnly));
+        const QByteArray samples = file.readAll();
+        EXPECT_GT(samples.size(), 44100 * 4 / 4) << "at least a quarter second of sound";
+        return levels(samples);
+    }
+
+    static inline ToneFiles *tones = nullptr;
+    static inline QString tone;
+    int m_runs = 0;
+};
+
+TEST_F(MediaDeviceAudioTest, ChannelsAndVolumesShapeTheSoundWritten)
+{
+    const Levels full = play([](ModuleMultimedia &) {});
+    ASSERT_GT(full.left, 1000);
+    EXPECT_NEAR(full.right / full.left, 1.0, 0.02);
+
+    const struct {
+        const char *name;
+        std::function<void(ModuleMultimedia &)> settings;
+        double left, right;
+    } cases[] = {
+        {"left off", [](ModuleMultimedia &m) { m.SetChannel("tone", "left", "off"); }, 0.0, 1.0},
+        {"right off", [](ModuleMultimedia &m) { m.SetChannel("tone", "right", "off"); }, 1.0, 0.0},
+        {"off and on again",
+         [](ModuleMultimedia &m) {
+             m.SetChannel("tone", "left", "off");
+             m.SetChannel("tone", "left", "on");
+         },
+         1.0, 1.0},
+        {"50% overall", [](ModuleMultimedia &m) { m.SetVolume("tone", "all", 50); }, 0.5, 0.5},
+        {"right at 25% of 50%",
+         [](ModuleMultimedia &m) {
+             m.SetVolume("tone", "right", 25);
+             m.SetVolume("tone", "all", 50);
+         },
+         0.5, 0.125},
+        {"silent", [](ModuleMultimedia &m) { m.SetVolume("tone", "all", 0); }, 0.0, 0.0},
+    };
+    for (const auto &c : cases) {
+        const Levels got = play(c.settings);
+        EXPECT_NEAR(got.left / full.left, c.left, 0.02) << c.name;
+        EXPECT_NEAR(got.right / full.right, c.right, 0.02) << c.name;
+    }
+}
+
+} // namespace
