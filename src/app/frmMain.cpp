@@ -246,7 +246,14 @@ void frmMain::buildChannels()
 // Every handler enters through the guard.
 template <typename Handler> auto frmMain::entry(Handler handler)
 {
-    return [this, handler](auto &&...args) { guard([&] { handler(args...); }); };
+    return [this, handler](auto &&...args) {
+        guard([&] {
+            if constexpr (std::is_invocable_v<const Handler &, decltype(args)...>)
+                handler(args...);
+            else
+                handler(); // a signal's private tag
+        });
+    };
 }
 
 void frmMain::wire()
@@ -345,8 +352,7 @@ void frmMain::end()
 
 void frmMain::mnuFileExit_Click()
 {
-    m_message = new frmMessage([this] { end(); }, this->parentWidget());
-    m_message->setAttribute(Qt::WA_DeleteOnClose);
+    m_message = std::make_unique<frmMessage>([this] { end(); });
     m_message->show();
     hide();
     Form_Unload();
@@ -481,11 +487,8 @@ void frmMain::cmdStopAndPause_Click()
 {
     const Long position = Winamp.PlaylistPosition();
     if (position > 32767)
-        throw ui::OverflowError(QStringLiteral("Finish song && stop works for the first 32768 songs of the playlist; "
-                                               "the song on air is number %1.")
-                                    .arg(position + 1)
-                                    .replace(QStringLiteral("&&"), QStringLiteral("&"))
-                                    .toStdString());
+        throw ui::OverflowError("The song on air is number " + std::to_string(position + 1) +
+                                " of the playlist; Finish song & stop can only remember the first 32768.");
     m_ResumePosition = Integer(position);
     pls.SelectIndex(ui::addInteger(m_ResumePosition, 1));
     Winamp.SendCommand(player::StopAfterCurrentCommand);

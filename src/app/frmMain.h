@@ -10,6 +10,7 @@
 #include <QMainWindow>
 #include <QTimer>
 #include <functional>
+#include <memory>
 
 class QAction;
 class QGroupBox;
@@ -119,7 +120,7 @@ private:
     player::Player &Winamp;
     Dialogs &m_dialogs;
     ui::TwipsPerPixel m_twips;
-    frmMessage *m_message = nullptr;
+    std::unique_ptr<frmMessage> m_message;
 
     bool m_Loaded = false;
     bool m_AllowTitleRefresh = false;

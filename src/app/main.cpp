@@ -1,26 +1,30 @@
-#include "controls/stdss/StdSSWidget.h"
+#include "app/AppInfo.h"
+#include "app/QtDialogs.h"
+#include "app/frmMain.h"
+#include "player/PlayerFactory.h"
 
 #include <QApplication>
+#include <QMessageBox>
+#include <clocale>
 
-// Until the main window exists: the playlist control with a few rows.
 int main(int argc, char **argv)
 {
-    QApplication app(argc, argv);
-    StdSSWidget list;
-    list.setWindowTitle(QStringLiteral("tarvika"));
-    list.resize(289, 305);
-    stdSS &pls = list.control();
-    pls.setPlayedBorderColor(33023);
-    const char *titles[] = {"Opening jingle", "Morning news", "A very long title of a song that does not fit the row",
-                            "Weather", "Traffic", "Closing theme"};
-    for (const char *t : titles)
-        pls.AddItem(QStringLiteral("/media/%1.ogg").arg(t), {}, QString::fromUtf8(t), QStringLiteral("3:25"), 205);
-    pls.NePredvajaj = true;
-    pls.Play(2);
-    pls.NePredvajaj = false;
-    pls.SelectIndex(4);
-    list.show();
-    if (argc > 2 && QString::fromUtf8(argv[1]) == QStringLiteral("--screenshot"))
-        return list.grab().save(QString::fromUtf8(argv[2])) ? 0 : 1;
-    return app.exec();
+    QApplication application(argc, argv);
+    QApplication::setApplicationName(app::AppTitle);
+    std::setlocale(LC_NUMERIC, "C"); // libmpv needs it, after Qt has set the locale
+
+    app::QtDialogs dialogs;
+    std::unique_ptr<player::Player> player;
+    try {
+        player = player::createPlayer();
+    } catch (const std::exception &e) {
+        dialogs.message(QString::fromUtf8(e.what()), app::Dialogs::Icon::Critical);
+        return 1;
+    }
+    app::frmMain window(*player, dialogs);
+    window.Form_Load();
+    if (window.hasEnded())
+        return 0;
+    window.show();
+    return application.exec();
 }

@@ -1,0 +1,344 @@
+#include "ScriptedDialogs.h"
+#include "app/frmMain.h"
+#include "player/RecordingPlayer.h"
+
+#include <QLabel>
+#include <QPushButton>
+#include <QStatusBar>
+#include <QTest>
+#include <gtest/gtest.h>
+
+using player::RecordingPlayer;
+
+namespace {
+
+// The main window over the recording player, with scripted message boxes.
+struct Window {
+    RecordingPlayer player;
+    ScriptedDialogs dialogs;
+    app::frmMain form{player, dialogs};
+    int ends = 0;
+
+    explicit Window(bool running = true)
+    {
+        player.setRunning(running);
+        form.endProgram = [this] { ++ends; };
+    }
+    void load()
+    {
+        form.Form_Load();
+        player.clearCalls();
+    }
+    QStringList messages() const
+    {
+        QStringList out;
+        for (const auto &m : dialogs.messages)
+            out << m.text;
+        return out;
+    }
+    // The calls that change the player, without the reads.
+    QStringList writes() const { return player.calls().filter(QRegularExpression("^(?!.* -> )")); }
+    void drop(const QStringList &files)
+    {
+        ui::DataObject data{files};
+        ui::Long effect = 1;
+        ui::Integer button = 1, shift = 0;
+        float x = 0, y = 0;
+        form.pls.events.OLEDragDrop(data, effect, button, shift, x, y);
+        EXPECT_EQ(effect, 0);
+    }
+};
+
+} // namespace
+
+TEST(frmMain, StartUpWritesTheSettingsInOrderClearsAndStops)
+{
+    Window w;
+    w.form.Form_Load();
+    EXPECT_EQ(w.player.calls(), QStringList({"setStartupOption 0", "setFlagB 0", "setFlagA 0", "setFlagC 0",
+                                             "setFlagD 0", "ClearPlaylist", "IsRunning -> 1", "StopPlayback"}));
+    EXPECT_TRUE(w.form.Loaded());
+    EXPECT_TRUE(w.messages().isEmpty());
+    EXPECT_EQ(w.form.statusPanels[0]->text(), "tarvika: Ready");
+    EXPECT_EQ(w.form.statusPanels[1]->text(), "Done downloading data");
+    EXPECT_EQ(w.form.statusPanels[2]->text(), "Not queued.");
+    EXPECT_EQ(w.form.pls.PlayedBorderColor(), 33023u);
+    EXPECT_EQ(w.form.pbrCurrent.FillColor(), 16711680u);
+    EXPECT_EQ(w.form.pbrCurrent.CaptionStyle(), 2);
+    EXPECT_FALSE(w.form.FrameChannels->isEnabled() || w.form.cmdInsertAudio->isEnabled());
+}
+
+TEST(frmMain, PlayerNotRunningEndsThroughShutdown)
+{
+    Window w(false);
+    w.form.Form_Load();
+    EXPECT_EQ(w.messages(), QStringList{"Winamp is not running!"});
+    EXPECT_EQ(w.player.calls().last(), "SendCommand 40001");
+    EXPECT_FALSE(w.player.calls().contains("StopPlayback"));
+    EXPECT_EQ(w.ends, 1);
+    EXPECT_FALSE(w.form.Loaded());
+    EXPECT_FALSE(w.form.isVisible());
+}
+
+TEST(frmMain, ProgressTicksWhileTheStartUpMessageIsOpen)
+{
+    Window w(false);
+    w.player.setSongLength(200);
+    w.player.setPositionMs(50000);
+    w.dialogs.whileOpen = [&] { w.form.tmrProgressCurrent_Timer(); };
+    w.form.Form_Load();
+    EXPECT_EQ(w.form.pbrCurrent.value(), 0); // a player that is not running answers 0
+    w.player.setRunning(true);
+    w.form.tmrProgressCurrent_Timer();
+    EXPECT_EQ(w.form.pbrCurrent.value(), 25); // 50000 ms of a 200-second song
+    w.player.setSongLength(0);
+    w.form.tmrProgressCurrent_Timer();
+    EXPECT_EQ(w.form.pbrCurrent.value(), 25); // no song: unchanged
+}
+
+TEST(frmMain, DroppedFilesAreAddedAndTheListRewrittenTwicePerFile)
+{
+    Window w;
+    w.load();
+    w.drop({"/m/a.ogg", "x", "/m/b c.ogg", "", "/m/ä.ogg"});
+    EXPECT_EQ(w.form.pls.ListCount, 3);
+    w.form.pls.GetData(2);
+    EXPECT_EQ(std::tuple(w.form.pls.gFileName, w.form.pls.gFileName2, w.form.pls.gTitle, w.form.pls.gTime,
+                         w.form.pls.gTimeInSeconds),
+              std::tuple(QString("/m/b c.ogg"), QString(), QString("*LOADING*"), QString("?:??"), 1));
+    const QStringList writes = w.writes();
+    EXPECT_EQ(writes.count("ClearPlaylist"), 6);
+    EXPECT_EQ(writes.mid(writes.size() - 4),
+              QStringList({"ClearPlaylist", "AppendFile /m/a.ogg", "AppendFile /m/b c.ogg", "AppendFile /m/ä.ogg"}));
+    EXPECT_EQ(w.player.playlist(), QStringList({"/m/a.ogg", "/m/b c.ogg", "/m/ä.ogg"}));
+}
+
+TEST(frmMain, AFailingDropKeepsTheRowsAddedBeforeAndReportsNoEffect)
+{
+    Window w;
+    w.load();
+    w.player.failOn("AppendFile");
+    w.drop({"/m/a.ogg", "/m/b.ogg"});
+    EXPECT_EQ(w.form.pls.ListCount, 1);
+    EXPECT_TRUE(w.messages().isEmpty()); // stop on error: nothing shown
+}
+
+TEST(frmMain, FinishSongAndStopThenPlayContinuesWithTheNextSong)
+{
+    Window w;
+    w.load();
+    w.drop({"/m/1.ogg", "/m/2.ogg", "/m/3.ogg", "/m/4.ogg", "/m/5.ogg"});
+    w.player.clearCalls();
+    w.form.cmdPlay_Click(); // before any finish: the second entry
+    EXPECT_EQ(w.writes(), QStringList({"setPlaylistPosition 1", "SendCommand 40045"}));
+
+    w.player.setPlaylistPosition(3);
+    w.player.clearCalls();
+    w.form.cmdStopAndPause_Click();
+    EXPECT_EQ(w.writes(), QStringList{"SendCommand 40157"});
+    EXPECT_EQ(w.form.pls.Selected, 4);
+    w.player.clearCalls();
+    w.form.cmdPlay_Click();
+    EXPECT_EQ(w.writes(), QStringList({"setPlaylistPosition 4", "SendCommand 40045"}));
+}
+
+TEST(frmMain, FinishSongAndStopBeyondTheRememberedRangeChangesNothing)
+{
+    Window w;
+    w.load();
+    QStringList many;
+    for (int i = 0; i < 32770; ++i)
+        many << "/m/" + QString::number(i);
+    w.player.setPlaylist(many);
+    w.player.setPlaylistPosition(32768);
+    w.player.clearCalls();
+    w.form.cmdStopAndPause->click();
+    EXPECT_EQ(w.dialogs.messages.size(), 1u);
+    EXPECT_TRUE(w.messages().first().contains("32769"));
+    EXPECT_EQ(w.writes(), QStringList());
+    EXPECT_EQ(w.form.ResumePosition(), 0);
+}
+
+TEST(frmMain, HideShowTogglesBothFlags)
+{
+    Window w;
+    w.load();
+    w.form.cmdHide_Click();
+    w.form.cmdHide_Click();
+    EXPECT_EQ(w.writes(), QStringList({"setFlagA -1", "setFlagD -1", "setFlagA 0", "setFlagD 0"}));
+}
+
+TEST(frmMain, SongChangeSelectsThePlayingRowOnceLoaded)
+{
+    Window w;
+    w.player.setPlaylist({"/m/1", "/m/2", "/m/3"});
+    w.form.pls.AddItem("/m/1", {}, "1", "", 1);
+    w.form.pls.AddItem("/m/2", {}, "2", "", 1);
+    w.form.pls.AddItem("/m/3", {}, "3", "", 1);
+    w.player.setState(player::Playing);
+    w.player.setPlaylistPosition(2);
+    w.form.Winamp_SongChange(); // before start-up ends: nothing
+    EXPECT_EQ(w.form.pls.Selected, 0);
+
+    w.form.Form_Load();
+    w.player.setPlaylist({"/m/1", "/m/2", "/m/3"});
+    w.player.setState(player::Playing);
+    w.player.setPlaylistPosition(2);
+    w.form.Winamp_SongChange();
+    EXPECT_EQ(w.form.pls.Selected, 3);
+
+    w.player.setState(player::Stopped);
+    w.player.setPlaylistPosition(0);
+    w.form.Winamp_SongChange(); // stopped: the selection stays
+    EXPECT_EQ(w.form.pls.Selected, 3);
+
+    w.player.failOn("PlayState"); // errors ignored: the marking still runs
+    w.form.Winamp_SongChange();
+    EXPECT_EQ(w.form.pls.Selected, 1);
+    EXPECT_TRUE(w.messages().isEmpty());
+}
+
+TEST(frmMain, DelFileWithoutASelectionAsksForOne)
+{
+    Window w;
+    w.load();
+    w.form.Toolbar_ButtonClick(2);
+    EXPECT_EQ(w.messages(), QStringList{"Select a file first!"});
+    EXPECT_TRUE(w.writes().isEmpty());
+
+    w.drop({"/m/a", "/m/b"});
+    w.form.pls.SelectIndex(1);
+    w.player.clearCalls();
+    w.form.toolDelFile->trigger();
+    EXPECT_EQ(w.writes(), QStringList({"ClearPlaylist", "AppendFile /m/b"}));
+    EXPECT_EQ(w.form.pls.ListCount, 1);
+}
+
+TEST(frmMain, AddFileAsksForAPathAndATitleRefreshWaitsMeanwhile)
+{
+    Window w;
+    w.load();
+    w.drop({"/m/a"});
+    w.player.setTitle("/m/a", "Alpha");
+    bool refreshAllowedInside = true;
+    w.dialogs.whileOpen = [&] {
+        refreshAllowedInside = w.form.AllowTitleRefresh();
+        w.form.Command3_Click(); // a title refresh while the box is open does nothing
+    };
+    w.dialogs.answers = {"/m/new.ogg"};
+    w.player.clearCalls();
+    w.form.Toolbar_ButtonClick(1);
+    EXPECT_FALSE(refreshAllowedInside);
+    EXPECT_TRUE(w.form.AllowTitleRefresh());
+    EXPECT_EQ(w.dialogs.inputs.front().prompt, "Path to file:");
+    EXPECT_EQ(w.dialogs.inputs.front().defaultAnswer, "C:\\vb\\Mou_Lipis.mp3");
+    EXPECT_EQ(w.writes().count("ClearPlaylist"), 2);
+    EXPECT_FALSE(w.player.calls().join('\n').contains("PlaylistTitle"));
+    w.form.pls.GetData(1);
+    EXPECT_EQ(w.form.pls.gTitle, "*LOADING*");
+
+    w.dialogs.whileOpen = nullptr;
+    w.dialogs.answers = {"x"}; // one character: nothing added
+    w.form.Toolbar_ButtonClick(1);
+    EXPECT_EQ(w.form.pls.ListCount, 2);
+
+    w.form.Command3_Click(); // now the titles come back
+    w.form.pls.GetData(1);
+    EXPECT_EQ(w.form.pls.gTitle, "Alpha");
+}
+
+TEST(frmMain, TitleRefreshReplacesOnlyDifferingTitlesAndStopsAtTheLastRow)
+{
+    Window w;
+    w.load();
+    w.drop({"/m/a", "/m/b"});
+    w.player.setTitle("/m/a", "Alpha");
+    w.player.setTitle("/m/b", "*LOADING*");
+    w.player.setPlaylist({"/m/a", "/m/b", "/m/extra"}); // another client added an entry
+    w.player.clearCalls();
+    w.form.cmdStartQueue->click();
+    EXPECT_TRUE(w.messages().isEmpty());
+    EXPECT_EQ(w.player.calls().filter("PlaylistTitle 0").size(), 2); // differs: read again
+    EXPECT_EQ(w.player.calls().filter("PlaylistTitle 1").size(), 1);
+    EXPECT_EQ(w.writes(), QStringList({"setPlaylistPosition 0", "StartPlayback"}));
+    EXPECT_EQ(w.form.statusPanels[2]->text(), "Playing queue.");
+    w.form.pls.GetData(1);
+    EXPECT_EQ(w.form.pls.gTitle, "Alpha");
+}
+
+TEST(frmMain, ListCommands)
+{
+    Window w;
+    w.load();
+    w.form.mnuFileOpen->trigger();
+    EXPECT_EQ(w.form.pls.ListCount, 4);
+    w.form.pls.GetData(4);
+    EXPECT_EQ(w.form.pls.gFileName, "C:\\dorvel\\recordings\\i won't survive.mp3");
+    EXPECT_EQ(w.writes().count("ClearPlaylist"), 4);
+
+    w.form.pls.SelectIndex(3);
+    w.player.clearCalls();
+    w.form.mnuPlsPlay->trigger();
+    EXPECT_EQ(w.writes(), QStringList({"setPlaylistPosition 2", "StartPlayback"}));
+
+    w.form.Command2_Click(); // the player's list copied back
+    EXPECT_EQ(w.form.pls.ListCount, 4);
+    w.form.pls.GetData(2);
+    EXPECT_EQ(w.form.pls.gFileName2, "C:\\dorvel\\recordings\\Shake Ya Ass.mp3");
+    EXPECT_EQ(w.form.pls.gTime, "?:??");
+
+    w.player.clearCalls();
+    w.form.mnuPlsClear->trigger();
+    EXPECT_EQ(w.form.pls.ListCount, 0);
+    EXPECT_EQ(w.writes(), QStringList{"ClearPlaylist"});
+    EXPECT_TRUE(w.player.playlist().isEmpty());
+
+    w.player.clearCalls();
+    w.form.cmdStopAll->click();
+    w.form.mnuPlsPause->trigger();
+    w.form.mnuPlsStop->trigger();
+    EXPECT_EQ(w.writes(), QStringList({"StopPlayback", "PausePlayback", "StopPlayback"}));
+    EXPECT_EQ(w.form.statusPanels[2]->text(), "Stopped queue.");
+}
+
+TEST(frmMain, AFailingHandlerShowsItsErrorAndTheProgramGoesOn)
+{
+    Window w;
+    w.load();
+    w.player.failOn("StartPlayback");
+    w.form.cmdStartQueue->click();
+    EXPECT_EQ(w.dialogs.messages.size(), 1u);
+    EXPECT_EQ(w.dialogs.messages[0].icon, app::Dialogs::Icon::Critical);
+    EXPECT_EQ(w.form.statusPanels[2]->text(), "Not queued.");
+
+    // Skipping ignores the player's refusal.
+    w.player.failOn("NextTrack");
+    w.form.cmdSkipNext->click();
+    EXPECT_EQ(w.dialogs.messages.size(), 1u);
+
+    // One box for a failure that repeats while the box is open.
+    w.dialogs.whileOpen = [&] { w.form.cmdStartQueue->click(); };
+    w.form.cmdStartQueue->click();
+    EXPECT_EQ(w.dialogs.messages.size(), 2u);
+    EXPECT_EQ(w.ends, 0);
+}
+
+TEST(frmMain, ExitAndCloseShutDownOnce)
+{
+    Window w;
+    w.load();
+    w.form.show();
+    w.form.mnuFileExit->trigger();
+    EXPECT_EQ(w.player.calls(), QStringList{"SendCommand 40001"});
+    EXPECT_EQ(w.ends, 1);
+    EXPECT_FALSE(w.form.isVisible());
+    w.form.close();
+    EXPECT_EQ(w.player.calls().size(), 1);
+
+    Window closed;
+    closed.load();
+    closed.form.show();
+    closed.form.close(); // the close box: the same shutdown, without "Shutting down..."
+    EXPECT_EQ(closed.player.calls(), QStringList{"SendCommand 40001"});
+    EXPECT_EQ(closed.ends, 1);
+}
