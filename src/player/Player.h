@@ -53,8 +53,8 @@ public:
     virtual QString CurrentFileName() = 0;
     virtual QString CurrentTitle() = 0;
     virtual Long PlaylistLength() = 0;
-    virtual void StopPlayback() = 0;
-    virtual void PausePlayback() = 0;
+    virtual void StopPlayback() = 0;  // the playlist stays
+    virtual void PausePlayback() = 0; // pauses, or resumes a paused song
     virtual void NextTrack() = 0;
     virtual void PreviousTrack() = 0;
     virtual Long StartupOption() = 0;

@@ -1,0 +1,227 @@
+#include "player/RecordingPlayer.h"
+
+#include "player/FileNameTitle.h"
+
+namespace player {
+
+namespace {
+
+QString line(const QString &operation, const QString &argument)
+{
+    return argument.isEmpty() ? operation : operation + u' ' + argument;
+}
+
+} // namespace
+
+RecordingPlayer::RecordingPlayer(QObject *parent) : Player(parent) {}
+
+void RecordingPlayer::setPlaylist(const QStringList &paths)
+{
+    m_playlist = paths;
+    m_position = 0;
+}
+
+void RecordingPlayer::refuseIfFailing(const QString &operation, const QString &text)
+{
+    if (!m_failing.contains(operation))
+        return;
+    m_calls << text + " -> PlayerError";
+    throw PlayerError("The player refused " + operation.toStdString() + ".");
+}
+
+bool RecordingPlayer::write(const QString &operation, const QString &argument)
+{
+    const QString text = line(operation, argument);
+    refuseIfFailing(operation, text);
+    m_calls << text;
+    return m_running;
+}
+
+Long RecordingPlayer::read(const QString &operation, Long value, const QString &argument)
+{
+    const QString text = line(operation, argument);
+    refuseIfFailing(operation, text);
+    if (!m_running)
+        value = 0;
+    m_calls << text + " -> " + QString::number(value);
+    return value;
+}
+
+QString RecordingPlayer::read(const QString &operation, const QString &value, const QString &argument)
+{
+    const QString text = line(operation, argument);
+    refuseIfFailing(operation, text);
+    const QString answer = m_running ? value : QString();
+    m_calls << text + " -> " + answer;
+    return answer;
+}
+
+QString RecordingPlayer::titleAt(Long position) const
+{
+    if (position < 0 || position >= m_playlist.size())
+        return {};
+    const QString &path = m_playlist[position];
+    return m_titles.value(path, fileNameTitle(path));
+}
+
+void RecordingPlayer::play()
+{
+    if (m_playlist.isEmpty())
+        return;
+    m_state = Playing;
+    m_positionMs = 0;
+    m_stopAfterSong = false;
+}
+
+void RecordingPlayer::endSong()
+{
+    if (m_state == Stopped)
+        return;
+    if (m_stopAfterSong || m_position + 1 >= m_playlist.size()) {
+        m_state = Stopped;
+        m_stopAfterSong = false;
+        return;
+    }
+    ++m_position;
+    m_positionMs = 0;
+    emit SongChange();
+}
+
+void RecordingPlayer::SendCommand(Long command)
+{
+    if (!write("SendCommand", QString::number(command)))
+        return;
+    switch (command) {
+    case PlayCommand:
+        play();
+        break;
+    case StopAfterCurrentCommand:
+        m_stopAfterSong = m_state != Stopped;
+        break;
+    case CloseCommand:
+        m_running = false;
+        break;
+    default:
+        break;
+    }
+}
+
+Long RecordingPlayer::IsRunning() { return read("IsRunning", m_running ? 1 : 0); }
+
+void RecordingPlayer::ClearPlaylist()
+{
+    if (write("ClearPlaylist"))
+        setPlaylist({});
+}
+
+void RecordingPlayer::StartPlayback()
+{
+    if (write("StartPlayback"))
+        play();
+}
+
+Long RecordingPlayer::PlayState() { return read("PlayState", m_state); }
+
+Long RecordingPlayer::Position() { return read("Position", m_positionMs); }
+
+Long RecordingPlayer::PlaylistPosition() { return read("PlaylistPosition", m_position); }
+
+void RecordingPlayer::setPlaylistPosition(Long position)
+{
+    if (write("setPlaylistPosition", QString::number(position)) && position >= 0 && position < m_playlist.size())
+        m_position = position;
+}
+
+void RecordingPlayer::AppendFile(const QString &path)
+{
+    if (write("AppendFile", path))
+        m_playlist << path;
+}
+
+QString RecordingPlayer::PlaylistTitle(Long position)
+{
+    return read("PlaylistTitle", titleAt(position), QString::number(position));
+}
+
+QString RecordingPlayer::CurrentFileName()
+{
+    return read("CurrentFileName", m_position < m_playlist.size() ? m_playlist[m_position] : QString());
+}
+
+QString RecordingPlayer::CurrentTitle() { return read("CurrentTitle", titleAt(m_position)); }
+
+Long RecordingPlayer::PlaylistLength() { return read("PlaylistLength", Long(m_playlist.size())); }
+
+void RecordingPlayer::StopPlayback()
+{
+    if (!write("StopPlayback"))
+        return;
+    m_state = Stopped;
+    m_stopAfterSong = false;
+}
+
+void RecordingPlayer::PausePlayback()
+{
+    if (!write("PausePlayback"))
+        return;
+    if (m_state == Playing)
+        m_state = Paused;
+    else if (m_state == Paused)
+        m_state = Playing;
+}
+
+void RecordingPlayer::NextTrack()
+{
+    if (write("NextTrack") && m_position + 1 < m_playlist.size())
+        ++m_position;
+}
+
+void RecordingPlayer::PreviousTrack()
+{
+    if (write("PreviousTrack") && m_position > 0)
+        --m_position;
+}
+
+Long RecordingPlayer::StartupOption() { return read("StartupOption", m_startupOption); }
+
+void RecordingPlayer::setStartupOption(Long value)
+{
+    if (write("setStartupOption", QString::number(value)))
+        m_startupOption = value;
+}
+
+Long RecordingPlayer::SongLength() { return read("SongLength", m_songLength); }
+
+Long RecordingPlayer::FlagA() { return read("FlagA", m_flags[0]); }
+
+void RecordingPlayer::setFlagA(Long value)
+{
+    if (write("setFlagA", QString::number(value)))
+        m_flags[0] = value;
+}
+
+Long RecordingPlayer::FlagB() { return read("FlagB", m_flags[1]); }
+
+void RecordingPlayer::setFlagB(Long value)
+{
+    if (write("setFlagB", QString::number(value)))
+        m_flags[1] = value;
+}
+
+Long RecordingPlayer::FlagC() { return read("FlagC", m_flags[2]); }
+
+void RecordingPlayer::setFlagC(Long value)
+{
+    if (write("setFlagC", QString::number(value)))
+        m_flags[2] = value;
+}
+
+Long RecordingPlayer::FlagD() { return read("FlagD", m_flags[3]); }
+
+void RecordingPlayer::setFlagD(Long value)
+{
+    if (write("setFlagD", QString::number(value)))
+        m_flags[3] = value;
+}
+
+} // namespace player

@@ -1,0 +1,103 @@
+#pragma once
+
+#include "player/Player.h"
+
+#include <QHash>
+#include <QSet>
+#include <QStringList>
+
+namespace player {
+
+// An in-memory player for the tests of the program that drives it: it keeps a playlist,
+// a position, a state and the flags, records every call as one line in call order,
+// raises SongChange on demand and can be told to refuse operations.
+//
+// Lines: the operation, its arguments after blanks, and for reads " -> " and the answer:
+//   "ClearPlaylist", "AppendFile /a.ogg", "setPlaylistPosition 3", "SendCommand 40045",
+//   "PlaylistLength -> 2", "PlaylistTitle 0 -> Song", "CurrentFileName -> /a.ogg".
+// A refused call is recorded with " -> PlayerError", throws PlayerError and changes nothing.
+//
+// Like the real players it raises SongChange only later, never inside a call: use
+// raiseSongChange() or endSong(). Not running, it records the calls, ignores the writes
+// and answers the reads with 0 or "".
+class RecordingPlayer : public Player {
+    Q_OBJECT
+
+public:
+    explicit RecordingPlayer(QObject *parent = nullptr);
+
+    const QStringList &calls() const { return m_calls; }
+    void clearCalls() { m_calls.clear(); }
+
+    // Set-up and inspection; none of these is recorded.
+    void setRunning(bool running) { m_running = running; }
+    void setPlaylist(const QStringList &paths);
+    const QStringList &playlist() const { return m_playlist; }
+    void setTitle(const QString &path, const QString &title) { m_titles.insert(path, title); }
+    void setState(State state) { m_state = state; }
+    void setPositionMs(Long ms) { m_positionMs = ms; }
+    void setSongLength(Long seconds) { m_songLength = seconds; }
+    bool stopsAfterSong() const { return m_stopAfterSong; } // 40157 received since the last play or stop
+
+    // Every later call of this operation (its name as recorded, e.g. "PlaylistLength") is refused.
+    void failOn(const QString &operation) { m_failing.insert(operation); }
+    void clearFailures() { m_failing.clear(); }
+
+    void raiseSongChange() { emit SongChange(); }
+    // The song on air ends: the player stops when 40157 asked for it, otherwise it plays
+    // the next entry and raises SongChange, or stops after the last.
+    void endSong();
+
+    void SendCommand(Long command) override;
+    Long IsRunning() override;
+    void ClearPlaylist() override;
+    void StartPlayback() override;
+    Long PlayState() override;
+    Long Position() override;
+    Long PlaylistPosition() override;
+    void setPlaylistPosition(Long position) override;
+    void AppendFile(const QString &path) override;
+    QString PlaylistTitle(Long position) override;
+    QString CurrentFileName() override;
+    QString CurrentTitle() override;
+    Long PlaylistLength() override;
+    void StopPlayback() override;
+    void PausePlayback() override;
+    void NextTrack() override;
+    void PreviousTrack() override;
+    Long StartupOption() override;
+    void setStartupOption(Long value) override;
+    Long SongLength() override;
+    Long FlagA() override;
+    void setFlagA(Long value) override;
+    Long FlagB() override;
+    void setFlagB(Long value) override;
+    Long FlagC() override;
+    void setFlagC(Long value) override;
+    Long FlagD() override;
+    void setFlagD(Long value) override;
+
+private:
+    // Records a write; false when the player is not running and the write is to be ignored.
+    bool write(const QString &operation, const QString &argument = {});
+    Long read(const QString &operation, Long value, const QString &argument = {});
+    QString read(const QString &operation, const QString &value, const QString &argument = {});
+    void refuseIfFailing(const QString &operation, const QString &line);
+    QString titleAt(Long position) const;
+    void play();
+
+    QStringList m_calls;
+    QSet<QString> m_failing;
+    bool m_running = true;
+    QStringList m_playlist;
+    QHash<QString, QString> m_titles;
+    Long m_position = 0;
+    State m_state = Stopped;
+    Long m_positionMs = 0;
+    Long m_songLength = 0;
+    bool m_stopAfterSong = false;
+    Long m_startupOption = 0;
+    Long m_flags[4] = {};
+};
+
+} // namespace player

@@ -1,0 +1,549 @@
+#include "player/mpv/MpvPlayer.h"
+
+#include "player/mpv/PlaylistEdit.h"
+
+#include <QDeadlineTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QMetaObject>
+#include <algorithm>
+#include <clocale>
+#include <cmath>
+#include <limits>
+#include <mpv/client.h>
+#include <sys/stat.h>
+#include <utility>
+#include <vector>
+
+namespace player {
+
+namespace {
+
+// An entry the engine skips at once: there is nothing in it to play.
+constexpr char unplayable[] = "memory://";
+
+// The engine would expand a folder into its files, and reads a name such as "av://..."
+// as a device: it gets plain absolute file names only, and an unplayable entry otherwise.
+// Called for every entry added, so it stays cheaper than QFileInfo.
+QByteArray engineName(const QString &path)
+{
+    if (path.isEmpty() || path.contains(QChar(u'\0')))
+        return unplayable;
+    const QByteArray name = QFile::encodeName(path.startsWith(u'/') ? path : QFileInfo(path).absoluteFilePath());
+    struct stat info;
+    if (::stat(name.constData(), &info) == 0 && S_ISDIR(info.st_mode))
+        return unplayable;
+    return name;
+}
+
+Long toLongClamped(double value)
+{
+    if (!(value > 0))
+        return 0;
+    return Long(std::min<long long>(ui::roundHalfEven(value), std::numeric_limits<Long>::max()));
+}
+
+// On starting, the engine picks the first entry of a list it already holds: nothing may be
+// appended before it has settled, idle.
+bool waitUntilIdle(mpv_handle *mpv)
+{
+    const QDeadlineTimer deadline(10000);
+    while (!deadline.hasExpired()) {
+        const mpv_event *event = mpv_wait_event(mpv, deadline.remainingTime() / 1000.0);
+        if (event->event_id == MPV_EVENT_IDLE)
+            return true;
+        if (event->event_id == MPV_EVENT_SHUTDOWN)
+            return false;
+    }
+    return false;
+}
+
+} // namespace
+
+MpvPlayer::MpvPlayer(QObject *parent, const QString &audioOutput) : Player(parent)
+{
+    m_flushTimer.setSingleShot(true);
+    m_flushTimer.setInterval(0);
+    connect(&m_flushTimer, &QTimer::timeout, this, &MpvPlayer::flush);
+    start(audioOutput.isEmpty() ? qEnvironmentVariable("TARVIKA_MPV_AO") : audioOutput);
+}
+
+MpvPlayer::~MpvPlayer() { close(); }
+
+void MpvPlayer::start(const QString &audioOutput)
+{
+    // The engine refuses to start under any other numeric locale.
+    std::setlocale(LC_NUMERIC, "C");
+    mpv_handle *mpv = mpv_create();
+    if (!mpv)
+        return;
+    // No user configuration, terminal, video or key bindings; folders and playlist files
+    // are never expanded, so the engine's list stays the one written to it.
+    std::vector<std::pair<const char *, QByteArray>> options = {{"config", "no"},
+                                                                {"terminal", "no"},
+                                                                {"idle", "yes"},
+                                                                {"vid", "no"},
+                                                                {"demuxer", "lavf"},
+                                                                {"keep-open", "no"},
+                                                                {"input-default-bindings", "no"},
+                                                                {"audio-display", "no"},
+                                                                {"load-scripts", "no"},
+                                                                {"resume-playback", "no"},
+                                                                {"save-position-on-quit", "no"},
+                                                                {"audio-client-name", "tarvika"}};
+    if (!audioOutput.isEmpty())
+        options.emplace_back("ao", audioOutput.toUtf8());
+    bool ok = true;
+    for (const auto &[name, value] : options)
+        ok = ok && mpv_set_option_string(mpv, name, value.constData()) >= 0;
+    // Built-in scripts, absent from some builds of the engine.
+    for (const char *name : {"osc", "ytdl", "load-stats-overlay", "load-osd-console", "load-auto-profiles"})
+        mpv_set_option_string(mpv, name, "no");
+    ok = ok && mpv_initialize(mpv) >= 0 && mpv_observe_property(mpv, 0, "eof-reached", MPV_FORMAT_FLAG) >= 0 &&
+         waitUntilIdle(mpv);
+    if (!ok) {
+        mpv_terminate_destroy(mpv);
+        return;
+    }
+    m_mpv = mpv;
+    mpv_set_wakeup_callback(m_mpv, &MpvPlayer::wakeUp, this);
+}
+
+void MpvPlayer::close()
+{
+    if (!m_mpv)
+        return;
+    mpv_set_wakeup_callback(m_mpv, nullptr, nullptr);
+    mpv_terminate_destroy(std::exchange(m_mpv, nullptr));
+    m_entries.clear();
+    m_rewrite.reset();
+    m_position = 0;
+    m_stopAfterSong = false;
+    m_startupOption = 0;
+    std::fill(std::begin(m_flags), std::end(m_flags), 0);
+}
+
+void MpvPlayer::wakeUp(void *self)
+{
+    // Runs on any of the engine's threads: it only posts to ours.
+    auto *player = static_cast<MpvPlayer *>(self);
+    if (!player->m_drainQueued.exchange(true))
+        QMetaObject::invokeMethod(player, &MpvPlayer::drainEvents, Qt::QueuedConnection);
+}
+
+void MpvPlayer::drainEvents()
+{
+    m_drainQueued = false;
+    bool loaded = false, atEnd = false, expanded = false, shutDown = false;
+    while (m_mpv && !shutDown) {
+        const mpv_event *event = mpv_wait_event(m_mpv, 0);
+        if (event->event_id == MPV_EVENT_NONE)
+            break;
+        switch (event->event_id) {
+        case MPV_EVENT_FILE_LOADED:
+            loaded = true;
+            break;
+        case MPV_EVENT_END_FILE:
+            expanded |= static_cast<const mpv_event_end_file *>(event->data)->reason == MPV_END_FILE_REASON_REDIRECT;
+            break;
+        case MPV_EVENT_PROPERTY_CHANGE: { // eof-reached, the one property observed
+            const auto *property = static_cast<const mpv_event_property *>(event->data);
+            atEnd |= property->format == MPV_FORMAT_FLAG && *static_cast<const int *>(property->data);
+            break;
+        }
+        case MPV_EVENT_SHUTDOWN:
+            shutDown = true;
+            break;
+        default:
+            break;
+        }
+    }
+    if (shutDown)
+        close();
+    if (!m_mpv)
+        return;
+    flush();
+    if (expanded)
+        resyncEngine();
+    if (atEnd && m_stopAfterSong && flag("eof-reached"))
+        stopNow();
+    if (loaded) {
+        const int onAir = currentEntry();
+        if (onAir >= 0 && onAir < m_entries.size())
+            m_position = onAir;
+        emit SongChange();
+    }
+}
+
+void MpvPlayer::flush()
+{
+    m_flushTimer.stop();
+    if (!m_rewrite)
+        return;
+    const QStringList wanted = std::move(*m_rewrite);
+    m_rewrite.reset();
+    if (m_mpv)
+        rewrite(wanted);
+}
+
+void MpvPlayer::rewrite(const QStringList &wanted)
+{
+    if (integer("playlist-count", -1) != m_entries.size())
+        resyncEngine();
+    const PlaylistEdit edit = PlaylistEdit::plan(m_entries, wanted, currentEntry());
+    const bool applied = apply(edit, [&wanted](int i) { return engineName(wanted[i]); });
+    const int position = edit.mapIndex(m_position);
+    m_entries = wanted;
+    m_position = validPosition(position);
+    if (!applied)
+        resyncEngine();
+
+    QStringList added;
+    for (const PlaylistEdit::Step &step : edit.steps())
+        if (step.kind == PlaylistEdit::Kind::Append)
+            added << wanted[step.index];
+    m_titles.prefetch(added);
+}
+
+bool MpvPlayer::apply(const PlaylistEdit &edit, const std::function<QByteArray(int)> &nameOf)
+{
+    using Kind = PlaylistEdit::Kind;
+    bool ok = true;
+    for (const PlaylistEdit::Step &step : edit.steps()) {
+        switch (step.kind) {
+        case Kind::ClearOthers:
+            ok &= command({"playlist-clear"});
+            break;
+        case Kind::Remove:
+            ok &= command({"playlist-remove", QByteArray::number(step.index)});
+            break;
+        case Kind::Append:
+            ok &= command({"loadfile", nameOf(step.index), "append"});
+            break;
+        case Kind::Move:
+            ok &= command({"playlist-move", QByteArray::number(step.index), QByteArray::number(step.to)});
+            break;
+        }
+    }
+    return ok;
+}
+
+void MpvPlayer::resyncEngine()
+{
+    // The engine's list drifted from ours (it expanded a file that has become a folder, or
+    // refused a step): edit it back, sparing the entry on air.
+    QStringList wanted;
+    wanted.reserve(m_entries.size());
+    for (const QString &path : m_entries)
+        wanted << QString::fromUtf8(engineName(path));
+    const PlaylistEdit edit = PlaylistEdit::plan(readEngineFiles(), wanted, currentEntry());
+    apply(edit, [&wanted](int i) { return wanted[i].toUtf8(); });
+}
+
+QStringList MpvPlayer::readEngineFiles()
+{
+    QStringList files;
+    mpv_node list;
+    if (mpv_get_property(m_mpv, "playlist", MPV_FORMAT_NODE, &list) < 0)
+        return files;
+    if (list.format == MPV_FORMAT_NODE_ARRAY) {
+        for (int i = 0; i < list.u.list->num; ++i) {
+            const mpv_node &entry = list.u.list->values[i];
+            QString name;
+            if (entry.format == MPV_FORMAT_NODE_MAP)
+                for (int j = 0; j < entry.u.list->num; ++j)
+                    if (qstrcmp(entry.u.list->keys[j], "filename") == 0 &&
+                        entry.u.list->values[j].format == MPV_FORMAT_STRING)
+                        name = QString::fromUtf8(entry.u.list->values[j].u.string);
+            files << name;
+        }
+    }
+    mpv_free_node_contents(&list);
+    return files;
+}
+
+QStringList MpvPlayer::engineFiles()
+{
+    flush();
+    return m_mpv ? readEngineFiles() : QStringList();
+}
+
+int MpvPlayer::engineOnAir()
+{
+    flush();
+    return m_mpv ? currentEntry() : -1;
+}
+
+int MpvPlayer::currentEntry() { return int(integer("playlist-current-pos", -1)); }
+
+bool MpvPlayer::onAir() { return m_mpv && !flag("idle-active") && currentEntry() >= 0; }
+
+int MpvPlayer::validPosition(int index) const
+{
+    return m_entries.isEmpty() ? 0 : std::clamp(index, 0, int(m_entries.size()) - 1);
+}
+
+void MpvPlayer::playEntry(int index)
+{
+    disarmStopAfterSong();
+    command({"playlist-play-index", QByteArray::number(index)});
+    // After the switch, so the song that is leaving is not heard again for a moment.
+    setEngineProperty("pause", "no");
+    m_position = index;
+}
+
+void MpvPlayer::stopAfterSong()
+{
+    flush();
+    if (!onAir())
+        return;
+    m_stopAfterSong = true;
+    // The engine then holds at the end of the song instead of going on.
+    setEngineProperty("keep-open", "always");
+    if (flag("eof-reached"))
+        stopNow();
+}
+
+void MpvPlayer::stopNow()
+{
+    disarmStopAfterSong();
+    // Plain "stop" would empty the playlist.
+    command({"stop", "keep-playlist"});
+}
+
+void MpvPlayer::disarmStopAfterSong()
+{
+    if (!m_stopAfterSong)
+        return;
+    m_stopAfterSong = false;
+    setEngineProperty("keep-open", "no");
+}
+
+bool MpvPlayer::command(std::initializer_list<QByteArray> args)
+{
+    std::vector<const char *> argv;
+    argv.reserve(args.size() + 1);
+    for (const QByteArray &arg : args)
+        argv.push_back(arg.constData());
+    argv.push_back(nullptr);
+    return mpv_command(m_mpv, argv.data()) >= 0;
+}
+
+void MpvPlayer::setEngineProperty(const char *name, const char *value) { mpv_set_property_string(m_mpv, name, value); }
+
+bool MpvPlayer::flag(const char *name)
+{
+    int value = 0;
+    return mpv_get_property(m_mpv, name, MPV_FORMAT_FLAG, &value) >= 0 && value;
+}
+
+qint64 MpvPlayer::integer(const char *name, qint64 fallback)
+{
+    int64_t value = 0;
+    return mpv_get_property(m_mpv, name, MPV_FORMAT_INT64, &value) >= 0 ? value : fallback;
+}
+
+double MpvPlayer::number(const char *name)
+{
+    double value = 0;
+    return mpv_get_property(m_mpv, name, MPV_FORMAT_DOUBLE, &value) >= 0 ? value : 0;
+}
+
+// --- the operations ---
+
+void MpvPlayer::SendCommand(Long command)
+{
+    switch (command) {
+    case PlayCommand:
+        StartPlayback();
+        break;
+    case StopAfterCurrentCommand:
+        stopAfterSong();
+        break;
+    case CloseCommand:
+        close();
+        break;
+    default:
+        break;
+    }
+}
+
+Long MpvPlayer::IsRunning() { return m_mpv ? 1 : 0; }
+
+void MpvPlayer::ClearPlaylist()
+{
+    if (!m_mpv)
+        return;
+    m_rewrite.emplace();
+    if (!m_flushTimer.isActive())
+        m_flushTimer.start();
+}
+
+void MpvPlayer::AppendFile(const QString &path)
+{
+    if (!m_mpv)
+        return;
+    if (!m_rewrite) {
+        m_rewrite = m_entries;
+        if (!m_flushTimer.isActive())
+            m_flushTimer.start();
+    }
+    m_rewrite->append(path);
+}
+
+void MpvPlayer::StartPlayback()
+{
+    flush();
+    if (m_mpv && !m_entries.isEmpty())
+        playEntry(m_position);
+}
+
+Long MpvPlayer::PlayState()
+{
+    flush();
+    if (!m_mpv || flag("idle-active"))
+        return Stopped;
+    return flag("pause") ? Paused : Playing;
+}
+
+Long MpvPlayer::Position()
+{
+    flush();
+    if (!m_mpv || flag("idle-active"))
+        return 0;
+    return toLongClamped(number("time-pos") * 1000);
+}
+
+Long MpvPlayer::SongLength()
+{
+    flush();
+    if (!m_mpv || flag("idle-active"))
+        return 0;
+    const double seconds = number("duration");
+    return seconds > 0 ? std::max<Long>(1, toLongClamped(seconds)) : 0;
+}
+
+Long MpvPlayer::PlaylistPosition()
+{
+    flush();
+    return m_position;
+}
+
+void MpvPlayer::setPlaylistPosition(Long position)
+{
+    flush();
+    if (position >= 0 && position < m_entries.size())
+        m_position = position;
+}
+
+QString MpvPlayer::PlaylistTitle(Long position)
+{
+    flush();
+    return position >= 0 && position < m_entries.size() ? m_titles.title(m_entries[position]) : QString();
+}
+
+QString MpvPlayer::CurrentFileName()
+{
+    flush();
+    return m_entries.isEmpty() ? QString() : m_entries[m_position];
+}
+
+QString MpvPlayer::CurrentTitle()
+{
+    flush();
+    return m_entries.isEmpty() ? QString() : m_titles.title(m_entries[m_position]);
+}
+
+Long MpvPlayer::PlaylistLength()
+{
+    flush();
+    return Long(m_entries.size());
+}
+
+void MpvPlayer::StopPlayback()
+{
+    flush();
+    if (m_mpv)
+        stopNow();
+}
+
+void MpvPlayer::PausePlayback()
+{
+    flush();
+    if (onAir())
+        command({"cycle", "pause"});
+}
+
+void MpvPlayer::NextTrack()
+{
+    flush();
+    if (!m_mpv || m_entries.isEmpty())
+        return;
+    if (!onAir()) {
+        m_position = validPosition(m_position + 1);
+        return;
+    }
+    const int next = currentEntry() + 1;
+    if (next < m_entries.size()) {
+        command({"playlist-play-index", QByteArray::number(next)});
+        m_position = next;
+    }
+}
+
+void MpvPlayer::PreviousTrack()
+{
+    flush();
+    if (!m_mpv || m_entries.isEmpty())
+        return;
+    if (!onAir()) {
+        m_position = validPosition(m_position - 1);
+        return;
+    }
+    const int previous = currentEntry() - 1;
+    if (previous >= 0) {
+        command({"playlist-play-index", QByteArray::number(previous)});
+        m_position = previous;
+    }
+}
+
+Long MpvPlayer::StartupOption() { return m_startupOption; }
+
+void MpvPlayer::setStartupOption(Long value)
+{
+    if (m_mpv)
+        m_startupOption = value;
+}
+
+Long MpvPlayer::FlagA() { return m_flags[0]; }
+
+void MpvPlayer::setFlagA(Long value)
+{
+    if (m_mpv)
+        m_flags[0] = value;
+}
+
+Long MpvPlayer::FlagB() { return m_flags[1]; }
+
+void MpvPlayer::setFlagB(Long value)
+{
+    if (m_mpv)
+        m_flags[1] = value;
+}
+
+Long MpvPlayer::FlagC() { return m_flags[2]; }
+
+void MpvPlayer::setFlagC(Long value)
+{
+    if (m_mpv)
+        m_flags[2] = value;
+}
+
+Long MpvPlayer::FlagD() { return m_flags[3]; }
+
+void MpvPlayer::setFlagD(Long value)
+{
+    if (m_mpv)
+        m_flags[3] = value;
+}
+
+} // namespace player

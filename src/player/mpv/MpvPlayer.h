@@ -1,0 +1,112 @@
+#pragma once
+
+#include "player/Player.h"
+#include "player/mpv/TagTitles.h"
+
+#include <QByteArray>
+#include <QStringList>
+#include <QTimer>
+#include <atomic>
+#include <functional>
+#include <initializer_list>
+#include <optional>
+
+struct mpv_handle;
+
+namespace player {
+
+class PlaylistEdit;
+
+// The embedded player engine (libmpv), driven from the thread this object lives in.
+//
+// A rewrite (ClearPlaylist, then one AppendFile per entry) is kept aside and carried out
+// as the fewest edits before the next other call, or on the next turn of the event loop,
+// so the entry on air is spared whenever its file is still in the new list. When it is
+// not, the engine goes on with the entry that took its place (or stops at the end).
+//
+// Titles come from the tags, read off this thread: until a file's tags have been read,
+// PlaylistTitle answers its file-name form, so a later call sees the tag title.
+// PlaylistPosition is the entry StartPlayback plays; it follows the engine whenever the
+// entry on air changes. PausePlayback pauses, and resumes a paused song.
+class MpvPlayer : public Player {
+    Q_OBJECT
+
+public:
+    // audioOutput: the engine's audio output ("null" in tests); when empty, the environment
+    // variable TARVIKA_MPV_AO, and when that is unset too, the engine's own choice.
+    explicit MpvPlayer(QObject *parent = nullptr, const QString &audioOutput = {});
+    ~MpvPlayer() override;
+
+    void SendCommand(Long command) override;
+    Long IsRunning() override;
+    void ClearPlaylist() override;
+    void StartPlayback() override;
+    Long PlayState() override;
+    Long Position() override;
+    Long PlaylistPosition() override;
+    void setPlaylistPosition(Long position) override;
+    void AppendFile(const QString &path) override;
+    QString PlaylistTitle(Long position) override;
+    QString CurrentFileName() override;
+    QString CurrentTitle() override;
+    Long PlaylistLength() override;
+    void StopPlayback() override;
+    void PausePlayback() override;
+    void NextTrack() override;
+    void PreviousTrack() override;
+    Long StartupOption() override;
+    void setStartupOption(Long value) override;
+    Long SongLength() override;
+    Long FlagA() override;
+    void setFlagA(Long value) override;
+    Long FlagB() override;
+    void setFlagB(Long value) override;
+    Long FlagC() override;
+    void setFlagC(Long value) override;
+    Long FlagD() override;
+    void setFlagD(Long value) override;
+
+    // What the engine itself holds, for diagnostics and tests: its playlist as it names the
+    // files, and the index of the entry it plays or is about to play (-1 for none).
+    QStringList engineFiles();
+    int engineOnAir();
+
+private:
+    void start(const QString &audioOutput);
+    void close();
+    static void wakeUp(void *self);
+    void drainEvents();
+
+    void flush();
+    void rewrite(const QStringList &wanted);
+    bool apply(const PlaylistEdit &edit, const std::function<QByteArray(int)> &nameOf);
+    void resyncEngine();
+    QStringList readEngineFiles();
+    int currentEntry();
+
+    void playEntry(int index);
+    void stopAfterSong();
+    void stopNow();
+    void disarmStopAfterSong();
+    bool onAir();
+    int validPosition(int index) const;
+
+    bool command(std::initializer_list<QByteArray> args);
+    void setEngineProperty(const char *name, const char *value);
+    bool flag(const char *name);
+    qint64 integer(const char *name, qint64 fallback);
+    double number(const char *name);
+
+    mpv_handle *m_mpv = nullptr;
+    std::atomic_bool m_drainQueued = false;
+    QStringList m_entries;                // the engine's playlist, as the paths were appended
+    std::optional<QStringList> m_rewrite; // a rewrite not yet carried out
+    QTimer m_flushTimer;
+    int m_position = 0;
+    bool m_stopAfterSong = false; // 40157: the engine stops when the song on air ends
+    Long m_startupOption = 0;
+    Long m_flags[4] = {};
+    TagTitles m_titles;
+};
+
+} // namespace player

@@ -1,0 +1,336 @@
+#include "player/mpv/MpvPlayer.h"
+
+#include "ToneFiles.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QSignalSpy>
+#include <QTest>
+#include <QThread>
+#include <gtest/gtest.h>
+
+using namespace player;
+
+namespace {
+
+constexpr int patience = 30000; // ms: generous, the machine is shared
+
+void rewrite(Player &player, const QStringList &paths)
+{
+    player.ClearPlaylist();
+    for (const QString &path : paths)
+        player.AppendFile(path);
+}
+
+// The list as the program reads it back, position by position.
+QStringList listOf(Player &player)
+{
+    const Long position = player.PlaylistPosition();
+    QStringList paths;
+    for (Long p = 0; p < player.PlaylistLength(); ++p) {
+        player.setPlaylistPosition(p);
+        paths << player.CurrentFileName();
+    }
+    player.setPlaylistPosition(position);
+    return paths;
+}
+
+bool waitFor(const std::function<bool()> &condition) { return QTest::qWaitFor(condition, patience); }
+
+class MpvPlayerTest : public testing::Test {
+protected:
+    ToneFiles tones;
+    MpvPlayer player{nullptr, "null"};
+    QSignalSpy changes{&player, &Player::SongChange};
+
+    // Plays the entry and waits until the engine has loaded it.
+    void play(Long position)
+    {
+        const qsizetype before = changes.count();
+        player.setPlaylistPosition(position);
+        player.StartPlayback();
+        ASSERT_TRUE(waitFor([&] { return changes.count() > before; }));
+        ASSERT_EQ(player.PlaylistPosition(), position);
+    }
+};
+
+} // namespace
+
+TEST_F(MpvPlayerTest, PlaysFromEntryZeroAndFollowsSongChangesOnTheUiThread)
+{
+    const QStringList songs{tones.make("one.ogg", 1), tones.make("two.ogg", 1), tones.make("three.ogg", 1)};
+    rewrite(player, songs);
+    struct Seen {
+        bool uiThread;
+        Long position, state, length;
+    };
+    std::vector<Seen> seen;
+    QObject::connect(&player, &Player::SongChange, [&] {
+        seen.push_back({QThread::currentThread() == qApp->thread(), player.PlaylistPosition(), player.PlayState(),
+                        player.SongLength()});
+    });
+
+    player.setPlaylistPosition(0);
+    player.StartPlayback();
+    ASSERT_TRUE(waitFor([&] { return seen.size() == 3 && player.PlayState() == Stopped; }));
+
+    for (size_t i = 0; i < seen.size(); ++i) {
+        EXPECT_TRUE(seen[i].uiThread);
+        EXPECT_EQ(seen[i].position, Long(i));
+        EXPECT_EQ(seen[i].state, Playing);
+        EXPECT_EQ(seen[i].length, 1);
+    }
+    EXPECT_EQ(listOf(player), songs);
+    EXPECT_EQ(player.PlaylistPosition(), 2);
+    EXPECT_EQ(player.SongLength(), 0);
+    EXPECT_EQ(player.Position(), 0);
+}
+
+TEST_F(MpvPlayerTest, PausesResumesSkipsAndStopsKeepingTheList)
+{
+    const QStringList songs{tones.make("a.ogg", 30), tones.make("b.ogg", 30)};
+    rewrite(player, songs);
+    play(0);
+    EXPECT_EQ(player.CurrentFileName(), songs[0]);
+    EXPECT_EQ(player.SongLength(), 30);
+
+    player.PausePlayback();
+    EXPECT_EQ(player.PlayState(), Paused);
+    const Long pausedAt = player.Position();
+    rewrite(player, {songs[1], songs[0], songs[1]}); // a paused song is spared too
+    QTest::qWait(300);
+    EXPECT_EQ(player.PlayState(), Paused);
+    EXPECT_EQ(player.Position(), pausedAt);
+    EXPECT_EQ(player.PlaylistPosition(), 1);
+    rewrite(player, songs);
+    player.PausePlayback();
+    EXPECT_EQ(player.PlayState(), Playing);
+    player.SendCommand(12345); // no such command: nothing happens
+    EXPECT_EQ(player.PlayState(), Playing);
+
+    ASSERT_TRUE(waitFor([&] { return player.Position() > 3000; }));
+    player.StartPlayback(); // the entry again, from its start
+    ASSERT_TRUE(waitFor([&] { return changes.count() == 2; }));
+    EXPECT_LT(player.Position(), 3000);
+
+    player.NextTrack();
+    ASSERT_TRUE(waitFor([&] { return changes.count() == 3; }));
+    EXPECT_EQ(player.PlaylistPosition(), 1);
+    player.NextTrack(); // already the last entry
+    player.PreviousTrack();
+    ASSERT_TRUE(waitFor([&] { return changes.count() == 4; }));
+    EXPECT_EQ(player.PlaylistPosition(), 0);
+
+    player.StopPlayback();
+    EXPECT_EQ(player.PlayState(), Stopped);
+    EXPECT_EQ(listOf(player), songs);
+    EXPECT_EQ(player.engineFiles(), songs);
+    player.NextTrack(); // stopped: only the position moves
+    EXPECT_EQ(player.PlaylistPosition(), 1);
+    QTest::qWait(300);
+    EXPECT_EQ(player.PlayState(), Stopped);
+    EXPECT_EQ(changes.count(), 4);
+}
+
+TEST_F(MpvPlayerTest, RewritesNeverInterruptTheSongOnAir)
+{
+    const QString a = tones.make("a.ogg", 1), c = tones.make("c.ogg", 1), d = tones.make("d.ogg", 1),
+                  x = tones.make("x.ogg", 1), y = tones.make("y.ogg", 1);
+    const QString song = tones.make("on air.ogg", 60);
+    rewrite(player, {a, song, c});
+    play(1);
+
+    struct Case {
+        const char *what;
+        QStringList list;
+        Long onAir;
+    };
+    const Case cases[] = {
+        {"rows added", {a, song, c, d, x}, 1},
+        {"the same list again", {a, song, c, d, x}, 1},
+        {"other rows deleted", {song, x}, 0},
+        {"the song's file added again", {song, x, song}, 0},
+        {"the copy on air deleted, the other kept", {x, song}, 1},
+        {"cleared and rewritten with new files around it", {y, d, song, a, c}, 2},
+        {"the row on air dragged to the top", {song, y, d, a, c}, 0},
+    };
+    for (const Case &step : cases) {
+        SCOPED_TRACE(step.what);
+        const Long before = player.Position();
+        ASSERT_TRUE(waitFor([&] { return player.Position() > before + 200; })) << "the song does not play";
+        const Long atRewrite = player.Position();
+        rewrite(player, step.list);
+        EXPECT_EQ(player.engineFiles(), step.list);
+        EXPECT_EQ(listOf(player), step.list);
+        EXPECT_EQ(player.PlaylistPosition(), step.onAir);
+        EXPECT_EQ(player.engineOnAir(), step.onAir);
+        EXPECT_EQ(player.CurrentFileName(), song);
+        EXPECT_EQ(player.PlayState(), Playing);
+        EXPECT_GE(player.Position(), atRewrite) << "the song restarted";
+        ASSERT_TRUE(waitFor([&] { return player.Position() > atRewrite + 200; })) << "the song stopped";
+        EXPECT_EQ(changes.count(), 1) << "the engine loaded another song";
+    }
+}
+
+TEST_F(MpvPlayerTest, ARewriteWithoutTheSongOnAirGoesOnWithTheEntryInItsPlace)
+{
+    const QStringList songs{tones.make("a.ogg", 30), tones.make("b.ogg", 30), tones.make("c.ogg", 30)};
+    rewrite(player, songs);
+    play(1);
+
+    rewrite(player, {songs[0], songs[2]});
+    EXPECT_EQ(player.PlaylistPosition(), 1);
+    ASSERT_TRUE(waitFor([&] { return changes.count() == 2; }));
+    EXPECT_EQ(player.CurrentFileName(), songs[2]);
+    EXPECT_EQ(player.PlayState(), Playing);
+    EXPECT_EQ(player.engineFiles(), QStringList({songs[0], songs[2]}));
+
+    rewrite(player, {});
+    ASSERT_TRUE(waitFor([&] { return player.PlayState() == Stopped; }));
+    EXPECT_EQ(player.PlaylistLength(), 0);
+    EXPECT_EQ(player.CurrentFileName(), "");
+    EXPECT_TRUE(player.engineFiles().isEmpty());
+}
+
+TEST_F(MpvPlayerTest, FinishSongAndStopThenPlayTheNext)
+{
+    const QStringList songs{tones.make("a.ogg", 1.5), tones.make("b.ogg", 1.5), tones.make("c.ogg", 1.5)};
+    rewrite(player, songs);
+    play(0);
+
+    player.SendCommand(StopAfterCurrentCommand);
+    ASSERT_TRUE(waitFor([&] { return player.PlayState() == Stopped; }));
+    QTest::qWait(300);
+    EXPECT_EQ(player.PlayState(), Stopped);
+    EXPECT_EQ(changes.count(), 1) << "the next song was started";
+    EXPECT_EQ(player.PlaylistPosition(), 0);
+    EXPECT_EQ(player.engineFiles(), songs);
+
+    player.setPlaylistPosition(1);
+    player.SendCommand(PlayCommand);
+    ASSERT_TRUE(waitFor([&] { return changes.count() == 2; }));
+    EXPECT_EQ(player.CurrentFileName(), songs[1]);
+    EXPECT_EQ(player.PlayState(), Playing);
+    // Playback goes on past that song again.
+    ASSERT_TRUE(waitFor([&] { return changes.count() == 3; }));
+    EXPECT_EQ(player.PlaylistPosition(), 2);
+}
+
+TEST_F(MpvPlayerTest, TitlesComeFromTheTags)
+{
+    const QStringList entries{tones.make("both.ogg", 1, "Song", "Artist"),
+                              tones.make("title only.flac", 1, "Lonely"),
+                              tones.make("plain tone.ogg", 1),
+                              tones.make("artist only.ogg", 1, {}, "Nobody"),
+                              "/nowhere/Gone.mp3",
+                              "C:\\vb\\Mou_Lipis.mp3"};
+    const QStringList titles{"Artist - Song", "Lonely", "plain tone", "artist only", "Gone", "Mou_Lipis"};
+    rewrite(player, entries);
+    ASSERT_TRUE(waitFor([&] { return player.PlaylistTitle(0) == titles[0] && player.PlaylistTitle(1) == titles[1]; }));
+    for (int p = 0; p < entries.size(); ++p)
+        EXPECT_EQ(player.PlaylistTitle(p), titles[p]) << p;
+    EXPECT_EQ(player.PlaylistTitle(entries.size()), "");
+    EXPECT_EQ(player.PlaylistTitle(-1), "");
+    player.setPlaylistPosition(1);
+    EXPECT_EQ(player.CurrentTitle(), "Lonely");
+}
+
+TEST_F(MpvPlayerTest, EntriesTheEngineCannotPlayAreSkipped)
+{
+    QDir(tones.folder()).mkdir("a folder.ogg");
+    const QString folder = tones.folder() + "/a folder.ogg";
+    const QString garbage = tones.folder() + "/garbage.ogg";
+    QFile file(garbage);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("not a sound at all");
+    file.close();
+    const QString good = tones.make("é \"quoted\" 'and' blanks.ogg", 30);
+    const QStringList entries{tones.folder() + "/missing.ogg", folder, garbage, good};
+    rewrite(player, entries);
+
+    player.setPlaylistPosition(0);
+    player.StartPlayback();
+    ASSERT_TRUE(waitFor([&] { return player.CurrentFileName() == good && player.PlayState() == Playing; }));
+    EXPECT_EQ(player.PlaylistPosition(), 3);
+    EXPECT_EQ(listOf(player), entries);
+    EXPECT_EQ(player.engineFiles().size(), 4);
+    EXPECT_EQ(player.engineOnAir(), 3);
+}
+
+TEST_F(MpvPlayerTest, AFileThatBecomesAFolderIsNotExpandedIntoTheList)
+{
+    const QString later = tones.folder() + "/later";
+    const QStringList entries{tones.make("a.ogg", 30), later, tones.make("b.ogg", 30)};
+    rewrite(player, entries);
+    player.PlaylistLength();
+    ASSERT_TRUE(QDir(tones.folder()).mkdir("later"));
+    tones.make("later/inside 1.ogg", 40); // longer than the patience of waitFor
+    tones.make("later/inside 2.ogg", 40);
+
+    player.setPlaylistPosition(1);
+    player.StartPlayback();
+    ASSERT_TRUE(waitFor([&] { return player.CurrentFileName() == entries[2] && player.engineOnAir() == 2; }));
+    const QStringList engine = player.engineFiles();
+    ASSERT_EQ(engine.size(), 3);
+    EXPECT_FALSE(engine[1].contains("inside"));
+    EXPECT_EQ(listOf(player), entries);
+}
+
+namespace {
+
+// Every write is ignored and every read answers 0 or "".
+void expectNotRunning(Player &player)
+{
+    QSignalSpy changes(&player, &Player::SongChange);
+    player.ClearPlaylist();
+    player.AppendFile("/a.ogg");
+    player.setPlaylistPosition(0);
+    player.StartPlayback();
+    for (Long command : {40045, 40157, 40001, 1})
+        player.SendCommand(command);
+    player.PausePlayback();
+    player.NextTrack();
+    player.PreviousTrack();
+    player.StopPlayback();
+    player.setStartupOption(-1);
+    player.setFlagA(-1);
+    player.setFlagB(-1);
+    player.setFlagC(-1);
+    player.setFlagD(-1);
+    const Long numbers[] = {
+        player.IsRunning(),      player.PlayState(),  player.Position(),      player.PlaylistPosition(),
+        player.PlaylistLength(), player.SongLength(), player.StartupOption(), player.FlagA(),
+        player.FlagB(),          player.FlagC(),      player.FlagD()};
+    for (Long number : numbers)
+        EXPECT_EQ(number, 0);
+    EXPECT_EQ(player.PlaylistTitle(0), "");
+    EXPECT_EQ(player.CurrentFileName(), "");
+    EXPECT_EQ(player.CurrentTitle(), "");
+    QTest::qWait(200);
+    EXPECT_EQ(changes.count(), 0);
+}
+
+} // namespace
+
+TEST(MpvPlayer, AnEngineThatCannotStartIsNotRunning)
+{
+    MpvPlayer player(nullptr, "@@@"); // an audio output the engine refuses
+    expectNotRunning(player);
+}
+
+TEST_F(MpvPlayerTest, CloseShutsTheEngineDown)
+{
+    rewrite(player, {tones.make("a.ogg", 30)});
+    player.setStartupOption(0);
+    player.setFlagA(-1);
+    player.setFlagD(7);
+    EXPECT_EQ(player.FlagA(), -1);
+    EXPECT_EQ(player.FlagD(), 7);
+    EXPECT_EQ(player.IsRunning(), 1);
+    play(0);
+
+    player.SendCommand(CloseCommand);
+    EXPECT_TRUE(player.engineFiles().isEmpty());
+    expectNotRunning(player);
+}
