@@ -97,17 +97,29 @@ TEST_F(MpvPlayerTest, PausesResumesSkipsAndStopsKeepingTheList)
 
     player.PausePlayback();
     EXPECT_EQ(player.PlayState(), Paused);
+    const Long pausedAt = player.Position();
+    rewrite(player, {songs[1], songs[0], songs[1]}); // a paused song is spared too
+    QTest::qWait(300);
+    EXPECT_EQ(player.PlayState(), Paused);
+    EXPECT_EQ(player.Position(), pausedAt);
+    EXPECT_EQ(player.PlaylistPosition(), 1);
+    rewrite(player, songs);
     player.PausePlayback();
     EXPECT_EQ(player.PlayState(), Playing);
     player.SendCommand(12345); // no such command: nothing happens
     EXPECT_EQ(player.PlayState(), Playing);
 
-    player.NextTrack();
+    ASSERT_TRUE(waitFor([&] { return player.Position() > 3000; }));
+    player.StartPlayback(); // the entry again, from its start
     ASSERT_TRUE(waitFor([&] { return changes.count() == 2; }));
+    EXPECT_LT(player.Position(), 3000);
+
+    player.NextTrack();
+    ASSERT_TRUE(waitFor([&] { return changes.count() == 3; }));
     EXPECT_EQ(player.PlaylistPosition(), 1);
     player.NextTrack(); // already the last entry
     player.PreviousTrack();
-    ASSERT_TRUE(waitFor([&] { return changes.count() == 3; }));
+    ASSERT_TRUE(waitFor([&] { return changes.count() == 4; }));
     EXPECT_EQ(player.PlaylistPosition(), 0);
 
     player.StopPlayback();
@@ -118,7 +130,7 @@ TEST_F(MpvPlayerTest, PausesResumesSkipsAndStopsKeepingTheList)
     EXPECT_EQ(player.PlaylistPosition(), 1);
     QTest::qWait(300);
     EXPECT_EQ(player.PlayState(), Stopped);
-    EXPECT_EQ(changes.count(), 3);
+    EXPECT_EQ(changes.count(), 4);
 }
 
 TEST_F(MpvPlayerTest, RewritesNeverInterruptTheSongOnAir)
@@ -244,6 +256,25 @@ TEST_F(MpvPlayerTest, EntriesTheEngineCannotPlayAreSkipped)
     EXPECT_EQ(listOf(player), entries);
     EXPECT_EQ(player.engineFiles().size(), 4);
     EXPECT_EQ(player.engineOnAir(), 3);
+}
+
+TEST_F(MpvPlayerTest, AFileThatBecomesAFolderIsNotExpandedIntoTheList)
+{
+    const QString later = tones.folder() + "/later";
+    const QStringList entries{tones.make("a.ogg", 30), later, tones.make("b.ogg", 30)};
+    rewrite(player, entries);
+    player.PlaylistLength();
+    ASSERT_TRUE(QDir(tones.folder()).mkdir("later"));
+    tones.make("later/inside 1.ogg", 40); // longer than the patience of waitFor
+    tones.make("later/inside 2.ogg", 40);
+
+    player.setPlaylistPosition(1);
+    player.StartPlayback();
+    ASSERT_TRUE(waitFor([&] { return player.CurrentFileName() == entries[2] && player.engineOnAir() == 2; }));
+    const QStringList engine = player.engineFiles();
+    ASSERT_EQ(engine.size(), 3);
+    EXPECT_FALSE(engine[1].contains("inside"));
+    EXPECT_EQ(listOf(player), entries);
 }
 
 namespace {
