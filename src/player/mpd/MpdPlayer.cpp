@@ -239,8 +239,13 @@ void MpdPlayer::attemptCommand(const std::function<void()> &work)
 
 // ---- daemon state ----
 
+// Reads the events the idle connection holds. First, the command connection
+// is opened again if the daemon closed it: it does so after connection_timeout
+// (60 s by default) without a command; only idling clients are spared.
 void MpdPlayer::pollIdle()
 {
+    if (m_command && readable(m_command->fd()))
+        m_command = std::make_unique<MpdConnection>(m_timeoutMs);
     while (m_idle && readable(m_idle->fd())) {
         if (mpd_recv_idle(m_idle->get(), false) == 0)
             m_idle->fail();
@@ -509,7 +514,8 @@ MpdPlayer::Applied MpdPlayer::applyPlan(const QueuePlan &plan)
                 m_command->check(mpd_send_delete_range(c, unsigned(e.from), unsigned(e.to)));
                 break;
             case QueueEdit::Move:
-                m_command->check(mpd_send_move(c, unsigned(e.from), unsigned(e.to)));
+                m_command->check(
+                    mpd_send_move_range(c, unsigned(e.from), unsigned(e.from + e.count), unsigned(e.to)));
                 break;
             case QueueEdit::Add:
                 ++adds;
@@ -564,37 +570,46 @@ MpdPlayer::Applied MpdPlayer::applyPlan(const QueuePlan &plan)
 }
 
 // The queue after the plan's edits up to the one that failed: kept entries,
-// added ones, and the refused file (all files from it on when the queue is full).
+// added ones, and the refused file (all files from it on when the queue is
+// full). Entries appended but not yet moved into place stand at the end.
 void MpdPlayer::rebuildQueue(const QueuePlan &plan, const std::vector<int> &ids, int failed, bool full,
                              const QString &message)
 {
+    const auto applied = [failed](int edit) { return failed < 0 || edit < failed; };
     std::vector<int> addOf(m_wanted.size(), -1);
     for (size_t k = 0; k < plan.edits.size(); ++k)
         if (plan.edits[k].kind == QueueEdit::Add)
             addOf[plan.edits[k].wanted] = int(k);
 
     std::vector<Entry> next;
+    std::vector<Entry> unplaced;
     next.reserve(m_wanted.size());
-    m_phantoms = 0;
     for (size_t j = 0; j < m_wanted.size(); ++j) {
         const int source = plan.source[j];
         const int k = addOf[j];
         if (source >= 0) {
             next.push_back(std::move(m_queue[source]));
-        } else if (failed < 0 || k < failed || k == failed || full) {
-            Entry &e = next.emplace_back();
-            e.key = m_nextKey++;
-            e.path = m_wanted[j];
-            if (failed < 0 || k < failed)
-                e.id = ids[k];
-            else
-                e.refusal = refusalText(m_wanted[j], message);
-        } else {
-            continue; // not sent: the next plan adds it
+            continue;
         }
-        m_phantoms += next.back().id < 0 ? 1 : 0;
+        if (!applied(k) && k != failed && !full)
+            continue; // not sent: the next plan adds it
+        Entry e;
+        e.key = m_nextKey++;
+        e.path = m_wanted[j];
+        if (!applied(k)) {
+            e.refusal = refusalText(m_wanted[j], message);
+        } else {
+            e.id = ids[k];
+            if (!applied(plan.edits[k].placedBy)) {
+                unplaced.push_back(std::move(e));
+                continue;
+            }
+        }
+        next.push_back(std::move(e));
     }
+    std::move(unplaced.begin(), unplaced.end(), std::back_inserter(next));
     m_queue = std::move(next);
+    m_phantoms = int(std::count_if(m_queue.begin(), m_queue.end(), [](const Entry &e) { return e.id < 0; }));
 }
 
 // Titles and lengths of entries added here are read when first asked for, a

@@ -121,12 +121,12 @@ void addDeletes(const std::vector<int> &target, const std::vector<bool> &onDaemo
             continue;
         }
         if (from >= 0)
-            edits.push_back({QueueEdit::Delete, from, to, -1});
+            edits.push_back({.kind = QueueEdit::Delete, .from = from, .to = to});
         from = position[i];
         to = from + 1;
     }
     if (from >= 0)
-        edits.push_back({QueueEdit::Delete, from, to, -1});
+        edits.push_back({.kind = QueueEdit::Delete, .from = from, .to = to});
 }
 
 void addMoves(const std::vector<int> &target, const std::vector<bool> &onDaemon, const std::vector<bool> &inPlace,
@@ -164,7 +164,7 @@ void addMoves(const std::vector<int> &target, const std::vector<bool> &onDaemon,
         order.insert(order.begin() + to, mover);
         const int toPosition = heldBefore(to);
         if (mover.held && from != toPosition)
-            edits.push_back({QueueEdit::Move, from, toPosition, -1});
+            edits.push_back({.kind = QueueEdit::Move, .from = from, .to = toPosition});
     }
 }
 
@@ -179,13 +179,37 @@ QueuePlan QueuePlan::make(const std::vector<QString> &current, const std::vector
     addMoves(pairing.target, onDaemon, entriesInPlace(pairing.target), plan.edits);
 
     // Everything kept now stands in wanted order: each add goes after what precedes it.
-    int held = 0;
-    for (int j = 0; j < int(wanted.size()); ++j) {
-        const int i = pairing.source[j];
-        if (i < 0)
-            plan.edits.push_back({QueueEdit::Add, -1, held++, j});
-        else if (onDaemon[i])
-            ++held;
+    const std::vector<int> &source = pairing.source;
+    const int n = int(wanted.size());
+    const int onAirTarget = onAir >= 0 ? pairing.target[onAir] : -1;
+    int length = 0; // the daemon's
+    for (int j = 0; j < n; ++j)
+        length += source[j] >= 0 && onDaemon[source[j]] ? 1 : 0;
+    int held = 0; // entries before the wanted index j
+    for (int j = 0; j < n;) {
+        if (source[j] >= 0) {
+            held += onDaemon[source[j]] ? 1 : 0;
+            ++j;
+            continue;
+        }
+        int end = j;
+        while (end < n && source[end] < 0)
+            ++end;
+        const int run = end - j;
+        std::vector<QueueEdit> &edits = plan.edits;
+        if (end <= onAirTarget && run > 1) {
+            const int move = int(edits.size()) + run;
+            for (int k = 0; k < run; ++k)
+                edits.push_back({.kind = QueueEdit::Add, .to = length + k, .wanted = j + k, .placedBy = move});
+            edits.push_back({.kind = QueueEdit::Move, .from = length, .to = held, .count = run});
+        } else {
+            for (int k = 0; k < run; ++k)
+                edits.push_back(
+                    {.kind = QueueEdit::Add, .to = held + k, .wanted = j + k, .placedBy = int(edits.size())});
+        }
+        held += run;
+        length += run;
+        j = end;
     }
     plan.source = std::move(pairing.source);
     return plan;

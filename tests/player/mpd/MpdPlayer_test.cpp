@@ -297,6 +297,18 @@ TEST_F(MpdPlayerTest, refusedFilesReachTheCallerAndKeepRowsAndPositionsMatched)
     write({shortA, missing, shortB, folder, injected, shortC, shortA});
     EXPECT_EQ(mpd->PlaylistLength(), 7);
     EXPECT_EQ(queueFiles(), (QStringList{shortA, shortB, shortC, shortA}));
+
+    // Refused among the files added before the song on air, which plays on.
+    write({longX});
+    mpd->setPlaylistPosition(0);
+    mpd->StartPlayback();
+    const QString songId = status().value("songid");
+    write({shortA, missing, shortB, shortC, longX, shortA});
+    EXPECT_THROW(mpd->PlaylistLength(), PlayerError);
+    EXPECT_EQ(mpd->PlaylistLength(), 6);
+    EXPECT_EQ(queueFiles(), (QStringList{shortA, shortB, shortC, longX, shortA}));
+    EXPECT_EQ(status().value("songid"), songId);
+    EXPECT_EQ(mpd->PlaylistPosition(), 4);
 }
 
 TEST_F(MpdPlayerTest, aFullQueueReachesTheCaller)
@@ -309,6 +321,19 @@ TEST_F(MpdPlayerTest, aFullQueueReachesTheCaller)
     EXPECT_THROW(mpd->PlaylistLength(), PlayerError);
     EXPECT_EQ(mpd->PlaylistLength(), 6);
     EXPECT_EQ(queueFiles().size(), 4);
+}
+
+TEST_F(MpdPlayerTest, commandsStillWorkAfterTheDaemonClosedAnUnusedConnection)
+{
+    open("connection_timeout \"1\"");
+    write({shortA, shortB});
+    EXPECT_EQ(mpd->PlaylistLength(), 2);
+    QTest::qWait(3500);
+    mpd->setPlaylistPosition(1);
+    mpd->StartPlayback();
+    EXPECT_EQ(mpd->IsRunning(), 1);
+    EXPECT_EQ(mpd->PlayState(), 1);
+    EXPECT_EQ(status().value("song"), "1");
 }
 
 TEST_F(MpdPlayerTest, withoutADaemonAnswersAsNotRunningAndConnectsWhenItComes)

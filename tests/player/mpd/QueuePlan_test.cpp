@@ -16,6 +16,8 @@ struct Case {
     int edits;
 };
 
+void PrintTo(const Case &c, std::ostream *os) { *os << c.name; }
+
 struct Daemon {
     QStringList paths;
     std::vector<int> ids;
@@ -34,12 +36,16 @@ Daemon apply(Daemon daemon, const QueuePlan &plan, const std::vector<QString> &w
             daemon.ids.erase(daemon.ids.begin() + e.from, daemon.ids.begin() + e.to);
             break;
         case QueueEdit::Move: {
-            EXPECT_LT(e.from, daemon.paths.size());
-            EXPECT_LT(e.to, daemon.paths.size());
-            daemon.paths.move(e.from, e.to);
-            const int id = daemon.ids[e.from];
-            daemon.ids.erase(daemon.ids.begin() + e.from);
-            daemon.ids.insert(daemon.ids.begin() + e.to, id);
+            EXPECT_LE(e.from + e.count, daemon.paths.size());
+            EXPECT_LE(e.to + e.count, daemon.paths.size());
+            const QStringList paths = daemon.paths.mid(e.from, e.count);
+            const std::vector<int> ids(daemon.ids.begin() + e.from, daemon.ids.begin() + e.from + e.count);
+            daemon.paths.remove(e.from, e.count);
+            daemon.ids.erase(daemon.ids.begin() + e.from, daemon.ids.begin() + e.from + e.count);
+            for (int k = 0; k < e.count; ++k) {
+                daemon.paths.insert(e.to + k, paths[k]);
+                daemon.ids.insert(daemon.ids.begin() + e.to + k, ids[k]);
+            }
             break;
         }
         case QueueEdit::Add:
@@ -111,6 +117,7 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"head_copy_given_to_on_air", {"a", "a"}, 1, {"a"}, 1},
         Case{"duplicate_removed_from_head", {"a", "b", "a"}, -1, {"b", "a"}, 1},
         Case{"others_replaced_around_on_air", {"x", "a", "y"}, 1, {"p", "a", "q"}, 4},
+        Case{"run_before_on_air_moved_at_once", {"a", "x"}, 1, {"p", "q", "r", "a", "s", "x", "t"}, 6},
         Case{"on_air_dropped", {"a", "b"}, 1, {"c"}, 2},
         Case{"refused_entry_costs_nothing", {"a", "b!", "c"}, 0, {"a", "b", "c", "d"}, 1},
         Case{"refused_entry_dropped", {"a", "b!", "c"}, 0, {"a", "c"}, 0},
