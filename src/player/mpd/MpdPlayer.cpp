@@ -81,7 +81,7 @@ QString pathProblem(const QString &path, const QByteArray &utf8)
 
 QString refusalText(const QString &path, const QString &message)
 {
-    return message.contains(path) ? message : path + ": " + message;
+    return message.contains(path) || message.contains(path.simplified()) ? message : path + ": " + message;
 }
 
 QString summary(const QStringList &refusals)
