@@ -175,8 +175,8 @@ void benchDrop(MpdPlayer &mpd, const Media &media)
         for (const int files : {kDropFiles / 4, kDropFiles / 2, kDropFiles, kDropFiles * 2}) {
             quint64 trips = 0;
             const double ms = drop(mpd, media, files, turns, trips);
-            const QString ratio = previous > 0 ? QStringLiteral(" x%1 for twice the files").arg(ms / previous, 0, 'f', 2)
-                                               : QString();
+            const QString ratio =
+                previous > 0 ? QStringLiteral(" x%1 for twice the files").arg(ms / previous, 0, 'f', 2) : QString();
             reportFigure(QString::fromLatin1(kind).arg(files).toStdString(),
                          QStringLiteral("total=%1ms per_file=%2us round_trips=%3%4")
                              .arg(ms, 0, 'f', 1)

@@ -5,7 +5,7 @@
 #include <QFile>
 #include <QThread>
 #include <algorithm>
-#include <cerrno>
+#include <csignal>
 #include <cstring>
 #include <poll.h>
 #include <stdexcept>
@@ -66,7 +66,10 @@ public:
             m_buffer.append(chunk, n);
         }
     }
-    bool write(const QByteArray &data) { return ::send(m_fd, data.constData(), data.size(), MSG_NOSIGNAL) == data.size(); }
+    bool write(const QByteArray &data)
+    {
+        return ::send(m_fd, data.constData(), data.size(), MSG_NOSIGNAL) == data.size();
+    }
 
 private:
     int m_fd;
@@ -147,6 +150,18 @@ void MpdDaemon::stop()
     m_process.terminate();
     if (!m_process.waitForFinished(kStartMs))
         kill();
+}
+
+void MpdDaemon::freeze()
+{
+    if (running())
+        ::kill(pid_t(m_process.processId()), SIGSTOP);
+}
+
+void MpdDaemon::thaw()
+{
+    if (running())
+        ::kill(pid_t(m_process.processId()), SIGCONT);
 }
 
 QString MpdDaemon::command(const QString &line) const

@@ -25,6 +25,9 @@ public:
     void kill();
     // Ends it in order.
     void stop();
+    // Stops it answering, as a hung daemon, and lets it go on.
+    void freeze();
+    void thaw();
     bool running() const { return m_process.state() != QProcess::NotRunning; }
 
     // Sends one command line over its own connection and returns the answer

@@ -97,6 +97,11 @@ QString tag(const mpd_song *song, mpd_tag_type type)
     return QString::fromUtf8(mpd_song_get_tag(song, type, 0));
 }
 
+std::function<bool(mpd_connection *)> sendSingle(int state)
+{
+    return [state](mpd_connection *c) { return mpd_send_single_state(c, mpd_single_state(state)); };
+}
+
 } // namespace
 
 MpdPlayer::MpdPlayer(QObject *parent) : Player(parent), m_timeoutMs(baseTimeoutMs()), m_listLimit(kListLimit)
@@ -331,12 +336,11 @@ void MpdPlayer::followFinishing()
     if (m_status.state == Playing) {
         m_finishing->songId = m_status.songId; // next or previous: the new song is the one to finish
     } else if (m_status.state == Paused && m_status.songId != m_finishing->songId) {
-        const int single = *stopFinishing();
-        perform({mpd_send_stop, [single](mpd_connection *c) { return mpd_send_single_state(c, mpd_single_state(single)); }});
+        perform({mpd_send_stop, sendSingle(*stopFinishing())});
     } else if (m_status.state == Stopped) {
         const int single = *stopFinishing();
         if (m_status.single != single)
-            perform({[single](mpd_connection *c) { return mpd_send_single_state(c, mpd_single_state(single)); }});
+            perform({sendSingle(single)});
     }
 }
 
@@ -716,7 +720,7 @@ void MpdPlayer::playCurrent()
     m_selectedKey = 0;
     std::vector<Command> commands;
     if (const auto single = stopFinishing())
-        commands.push_back([s = *single](mpd_connection *c) { return mpd_send_single_state(c, mpd_single_state(s)); });
+        commands.push_back(sendSingle(*single));
     commands.push_back([id](mpd_connection *c) { return mpd_send_play_id(c, unsigned(id)); });
     perform(commands);
 }
@@ -743,12 +747,12 @@ void MpdPlayer::finishCurrent()
     if (m_status.state == Stopped || m_status.songId < 0)
         return;
     if (!m_finishing)
-        m_finishing = Finishing{m_status.songId, m_status.single == MPD_SINGLE_UNKNOWN ? MPD_SINGLE_OFF : m_status.single};
+        m_finishing = Finishing{0, m_status.single == MPD_SINGLE_UNKNOWN ? MPD_SINGLE_OFF : m_status.single};
     m_finishing->songId = m_status.songId;
     if (mpd_connection_cmp_server_version(m_command->get(), 0, 21, 0) < 0)
-        perform({[](mpd_connection *c) { return mpd_send_single(c, true); }}); // stops after the song
+        perform({[](mpd_connection *c) { return mpd_send_single(c, true); }}); // before 0.21: stops after the song
     else
-        perform({[](mpd_connection *c) { return mpd_send_single_state(c, MPD_SINGLE_ONESHOT); }});
+        perform({sendSingle(MPD_SINGLE_ONESHOT)});
 }
 
 // ---- the operations ----
@@ -819,8 +823,7 @@ void MpdPlayer::StopPlayback()
         flush();
         std::vector<Command> commands;
         if (const auto single = stopFinishing())
-            commands.push_back(
-                [s = *single](mpd_connection *c) { return mpd_send_single_state(c, mpd_single_state(s)); });
+            commands.push_back(sendSingle(*single));
         commands.push_back(mpd_send_stop);
         perform(commands);
     });

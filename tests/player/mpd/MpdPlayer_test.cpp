@@ -402,4 +402,25 @@ TEST_F(MpdPlayerTest, aDaemonLostWhilePlayingIsFoundAgainWhenItReturns)
     EXPECT_EQ(status().value("state"), "play");
 }
 
+TEST_F(MpdPlayerTest, aDaemonThatStopsAnsweringIsTakenForLostUntilItAnswersAgain)
+{
+    qputenv("MPD_TIMEOUT", "1");
+    open();
+    qunsetenv("MPD_TIMEOUT");
+    write({longX});
+    mpd->setPlaylistPosition(0);
+    mpd->StartPlayback();
+
+    daemon->freeze();
+    EXPECT_EQ(mpd->Position(), 0); // waits no longer than MPD_TIMEOUT
+    EXPECT_EQ(mpd->IsRunning(), 0);
+    EXPECT_EQ(mpd->PlayState(), 0);
+    QTest::qWait(1500); // a reconnection attempt meets the hung daemon too
+
+    daemon->thaw();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return mpd->IsRunning() == 1; }, kWaitMs));
+    EXPECT_EQ(mpd->PlayState(), 1);
+    EXPECT_EQ(mpd->CurrentFileName(), longX);
+}
+
 } // namespace
