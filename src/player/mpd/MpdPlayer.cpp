@@ -162,7 +162,7 @@ void MpdPlayer::lose()
     m_idle.reset();
     m_command.reset();
     m_queue.clear();
-    m_phantoms = 0;
+    m_refused = 0;
     m_selectedKey = 0;
     m_status = Status{};
     m_pending = m_haveWanted; // the list goes back to the daemon when it returns
@@ -189,7 +189,7 @@ void MpdPlayer::close()
     m_idle.reset();
     m_command.reset();
     m_queue.clear();
-    m_phantoms = 0;
+    m_refused = 0;
 }
 
 void MpdPlayer::idleReadable()
@@ -424,7 +424,7 @@ void MpdPlayer::resync()
             e.path = old->path;
     }
     m_queue = std::move(fresh);
-    m_phantoms = 0;
+    m_refused = 0;
     applyStatus(status);
 }
 
@@ -613,7 +613,7 @@ void MpdPlayer::rebuildQueue(const QueuePlan &plan, const std::vector<int> &ids,
     }
     std::move(unplaced.begin(), unplaced.end(), std::back_inserter(next));
     m_queue = std::move(next);
-    m_phantoms = int(std::count_if(m_queue.begin(), m_queue.end(), [](const Entry &e) { return e.id < 0; }));
+    m_refused = int(std::count_if(m_queue.begin(), m_queue.end(), [](const Entry &e) { return e.id < 0; }));
 }
 
 // Titles and lengths of entries added here are read when first asked for, a
@@ -647,7 +647,7 @@ void MpdPlayer::ensureTags(int index)
 
 int MpdPlayer::daemonPosition(int index) const
 {
-    if (m_phantoms == 0)
+    if (m_refused == 0)
         return index;
     return int(std::count_if(m_queue.begin(), m_queue.begin() + index, [](const Entry &e) { return e.id >= 0; }));
 }
@@ -656,7 +656,7 @@ int MpdPlayer::indexOfSong(int id, int daemonPosition) const
 {
     if (id < 0)
         return -1;
-    if (m_phantoms == 0 && daemonPosition >= 0 && daemonPosition < int(m_queue.size()) &&
+    if (m_refused == 0 && daemonPosition >= 0 && daemonPosition < int(m_queue.size()) &&
         m_queue[daemonPosition].id == id)
         return daemonPosition;
     const auto it = std::find_if(m_queue.begin(), m_queue.end(), [id](const Entry &e) { return e.id == id; });

@@ -31,8 +31,10 @@ struct MpdLinks;
 // loop, as the fewest edits in one command list: the song on air is never
 // cleared away or restarted. A file the daemon refuses stays in the list as an
 // entry it does not hold, so rows and positions keep matching; the refusal
-// reaches the caller as a PlayerError. Without a daemon every call answers as
-// for a player that is not running, and the binding reconnects by itself.
+// reaches the caller as a PlayerError (from the next read or command when the
+// list went out on the event loop's turn). Without a daemon every call answers
+// as for a player that is not running, and the binding reconnects by itself,
+// giving the daemon back the list last written.
 class MpdPlayer : public Player {
     Q_OBJECT
 
@@ -139,7 +141,7 @@ private:
     int currentIndex();
     int indexOfSong(int id, int daemonPosition) const;
     int daemonPosition(int index) const;
-    int heldCount() const { return int(m_queue.size()) - m_phantoms; }
+    int heldCount() const { return int(m_queue.size()) - m_refused; }
     QString entryTitle(int index);
     void playCurrent();
     void step(int delta);
@@ -157,7 +159,7 @@ private:
 
     Status m_status;
     std::vector<Entry> m_queue; // the daemon's queue as the rows see it
-    int m_phantoms = 0;         // entries the daemon refused
+    int m_refused = 0;          // entries the daemon refused
     quint64 m_nextKey = 1;
     quint64 m_selectedKey = 0; // the entry PlaylistPosition names, when written
     int m_selectedIndex = 0;

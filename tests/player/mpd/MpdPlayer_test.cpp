@@ -4,9 +4,7 @@
 #include "ToneFiles.h"
 
 #include <QCoreApplication>
-#include <QDir>
 #include <QMap>
-#include <QSignalSpy>
 #include <QTest>
 #include <QThread>
 #include <gtest/gtest.h>
@@ -18,11 +16,6 @@ using player::PlayerError;
 namespace {
 
 constexpr int kWaitMs = 20000; // generous: the machine is shared
-
-struct Song {
-    QString file;
-    int id;
-};
 
 class MpdPlayerTest : public ::testing::Test {
 protected:
@@ -61,23 +54,13 @@ protected:
             mpd->AppendFile(f);
     }
 
-    QList<Song> queue() const
-    {
-        QList<Song> songs;
-        for (const QString &line : daemon->command("playlistinfo").split('\n')) {
-            if (line.startsWith("file: "))
-                songs.append({line.mid(6), -1});
-            else if (line.startsWith("Id: "))
-                songs.last().id = line.mid(4).toInt();
-        }
-        return songs;
-    }
-
+    // The daemon's queue, read apart from the binding.
     QStringList queueFiles() const
     {
         QStringList files;
-        for (const Song &s : queue())
-            files << s.file;
+        for (const QString &line : daemon->command("playlistinfo").split('\n'))
+            if (line.startsWith("file: "))
+                files << line.mid(6);
         return files;
     }
 
