@@ -1,5 +1,6 @@
 #include "player/PlayerFactory.h"
 
+#include "player/mpd/MpdPlayer.h"
 #include "player/mpv/MpvPlayer.h"
 
 namespace player {
@@ -9,10 +10,8 @@ std::unique_ptr<Player> createPlayer(QObject *parent)
     const QString choice = qEnvironmentVariable("TARVIKA_PLAYER").trimmed().toLower();
     if (choice.isEmpty() || choice == u"mpv")
         return std::make_unique<MpvPlayer>(parent);
-    if (choice == u"mpd") {
-        // The Music Player Daemon binding (src/player/mpd) is chosen here once it is built in.
-        throw PlayerError("The MPD player is not built into this program (TARVIKA_PLAYER=mpd).");
-    }
+    if (choice == u"mpd")
+        return std::make_unique<MpdPlayer>(parent);
     throw PlayerError("Unknown player \"" + qEnvironmentVariable("TARVIKA_PLAYER").toStdString() +
                       "\" in TARVIKA_PLAYER: use mpv or mpd.");
 }

@@ -1,5 +1,6 @@
 #include "player/PlayerFactory.h"
 
+#include <QDir>
 #include <QScopeGuard>
 #include <gtest/gtest.h>
 
@@ -14,6 +15,14 @@ TEST(PlayerFactory, ChoosesByTarvikaPlayer)
     EXPECT_EQ(createPlayer()->metaObject()->className(), QByteArray("player::MpvPlayer"));
     qputenv("TARVIKA_PLAYER", "MPV");
     EXPECT_EQ(createPlayer()->IsRunning(), 1);
+
+    // With no daemon at the address, the daemon's player is simply not running.
+    qputenv("TARVIKA_PLAYER", "mpd");
+    qputenv("MPD_HOST", QDir::temp().filePath("tarvika-no-daemon.sock").toUtf8());
+    const auto player = createPlayer();
+    EXPECT_EQ(player->metaObject()->className(), QByteArray("player::MpdPlayer"));
+    EXPECT_EQ(player->IsRunning(), 0);
+    qunsetenv("MPD_HOST");
 
     qputenv("TARVIKA_PLAYER", "winamp");
     try {

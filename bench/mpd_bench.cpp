@@ -1,0 +1,211 @@
+#include "BenchReport.h"
+#include "MpdDaemon.h"
+#include "ToneFiles.h"
+#include "player/mpd/MpdPlayer.h"
+#include "player/mpd/QueuePlan.h"
+
+#include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QDir>
+#include <QFile>
+#include <QStringList>
+#include <QThread>
+#include <mpd/client.h>
+#include <stdexcept>
+#include <unistd.h>
+
+using player::MpdPlayer;
+
+namespace {
+
+constexpr int kRewriteEntries = 10000;
+constexpr int kDropFiles = 1000;
+constexpr int kRuns = 5;
+
+void settle()
+{
+    const QDeadlineTimer until(300);
+    while (!until.hasExpired()) {
+        QCoreApplication::processEvents();
+        QThread::msleep(5);
+    }
+}
+
+// The file on air, and `count` distinct files of the daemon's database (hard
+// links to one tone, ten to an album folder as in a music library: the daemon
+// looks a name up among its folder's entries one by one), named by absolute
+// path as an operator drops them.
+struct Media {
+    QString onAir;
+    QStringList files;
+};
+
+Media makeMedia(const MpdDaemon &daemon, const ToneFiles &tones, int count)
+{
+    Media media;
+    const QString music = daemon.musicFolder();
+    media.onAir = music + "/on-air.ogg";
+    if (!QFile::copy(tones.make("on-air.ogg", 600, "On Air"), media.onAir))
+        throw std::runtime_error("cannot copy the tone");
+    const QByteArray tone = QFile::encodeName(tones.make("tone.ogg", 2, "Tone"));
+    for (int i = 0; i < count; ++i) {
+        const QString folder = music + QStringLiteral("/artist-%1/album-%2").arg(i / 500).arg(i / 10 % 50);
+        QDir().mkpath(folder);
+        const QString path = folder + QStringLiteral("/tone-%1.ogg").arg(i % 10);
+        if (::link(tone.constData(), QFile::encodeName(path).constData()) != 0)
+            throw std::runtime_error("cannot link the tone");
+        media.files << path;
+    }
+    daemon.updateDatabase();
+    return media;
+}
+
+// Only the song on air in the queue, playing.
+void onAirOnly(MpdPlayer &mpd, const Media &media)
+{
+    mpd.ClearPlaylist();
+    mpd.AppendFile(media.onAir);
+    mpd.setPlaylistPosition(0);
+    mpd.StartPlayback();
+    settle();
+}
+
+QStringList rewriteRows(const Media &media, int count)
+{
+    QStringList rows = media.files.mid(0, count);
+    rows.insert(count / 2, media.onAir);
+    return rows;
+}
+
+void rewrite(MpdPlayer &mpd, const QStringList &rows)
+{
+    mpd.ClearPlaylist();
+    for (const QString &row : rows)
+        mpd.AppendFile(row);
+}
+
+void benchRewrite(MpdPlayer &mpd, const MpdDaemon &daemon, const Media &media)
+{
+    const QStringList rows = rewriteRows(media, kRewriteEntries);
+    quint64 trips = 0;
+    const double tarvika = bestMs(
+        kRuns, [&] { onAirOnly(mpd, media); },
+        [&] {
+            const quint64 before = mpd.roundTrips();
+            rewrite(mpd, rows);
+            if (mpd.PlaylistLength() != rows.size())
+                throw std::runtime_error("the rewrite did not reach the daemon");
+            trips = mpd.roundTrips() - before;
+        });
+    const QString status = daemon.command("status");
+    if (!status.contains("state: play") || !status.contains(QStringLiteral("song: %1").arg(kRewriteEntries / 2)))
+        throw std::runtime_error("the song on air did not play on");
+
+    // The same work sent one command per round trip: clear, then one add per entry.
+    const QByteArray host = qgetenv("MPD_HOST");
+    mpd_connection *c = mpd_connection_new(host.constData(), 0, 60000);
+    if (mpd_connection_get_error(c) != MPD_ERROR_SUCCESS)
+        throw std::runtime_error("cannot connect the baseline");
+    std::vector<QByteArray> uris;
+    for (const QString &row : rows)
+        uris.push_back(row.toUtf8());
+    const double baseline = bestMs(
+        kRuns, [&] { onAirOnly(mpd, media); },
+        [&] {
+            mpd_run_clear(c);
+            for (const QByteArray &uri : uris)
+                if (mpd_run_add_id(c, uri.constData()) < 0)
+                    throw std::runtime_error(mpd_connection_get_error_message(c));
+        });
+
+    // The daemon's own share: the very edits the binding sends, in one list, from a plain client.
+    const std::vector<QString> wanted(rows.begin(), rows.end());
+    const auto plan = player::QueuePlan::make({media.onAir}, {true}, 0, wanted);
+    const double floor = bestMs(
+        kRuns, [&] { onAirOnly(mpd, media); },
+        [&] {
+            bool ok = mpd_command_list_begin(c, true);
+            for (const player::QueueEdit &e : plan.edits)
+                ok = ok && (e.kind == player::QueueEdit::Add
+                                ? mpd_send_add_id_to(c, uris[e.wanted].constData(), unsigned(e.to))
+                                : mpd_send_move_range(c, unsigned(e.from), unsigned(e.from + e.count), unsigned(e.to)));
+            if (!ok || !mpd_command_list_end(c) || !mpd_response_finish(c))
+                throw std::runtime_error(mpd_connection_get_error_message(c));
+        });
+    mpd_connection_free(c);
+
+    reportCase("mpd_rewrite_10000", tarvika, baseline);
+    reportFigure("mpd_rewrite_10000_daemon_share",
+                 QStringLiteral("one_list_from_a_plain_client=%1ms (%2 of the baseline)")
+                     .arg(floor, 0, 'f', 1)
+                     .arg(floor / baseline, 0, 'f', 2)
+                     .toStdString());
+    reportFigure("mpd_rewrite_10000_round_trips",
+                 QStringLiteral("tarvika=%1 baseline=%2").arg(trips).arg(rows.size() + 1).toStdString());
+}
+
+// A drop as the main window handles it: per file, a row and two rewrites of
+// the whole list. `turns`: the event loop runs after each file (files added
+// one at a time), else the whole drop is one handler.
+double drop(MpdPlayer &mpd, const Media &media, int files, bool turns, quint64 &trips)
+{
+    return bestMs(
+        kRuns, [&] { onAirOnly(mpd, media); },
+        [&] {
+            const quint64 before = mpd.roundTrips();
+            QStringList rows{media.onAir};
+            for (int i = 0; i < files; ++i) {
+                rows << media.files[i];
+                rewrite(mpd, rows);
+                rewrite(mpd, rows);
+                if (turns)
+                    QCoreApplication::processEvents();
+            }
+            if (mpd.PlaylistLength() != rows.size())
+                throw std::runtime_error("the drop did not reach the daemon");
+            trips = mpd.roundTrips() - before;
+        });
+}
+
+void benchDrop(MpdPlayer &mpd, const Media &media)
+{
+    for (const bool turns : {false, true}) {
+        const char *kind = turns ? "mpd_drop_%1_one_at_a_time" : "mpd_drop_%1";
+        double previous = 0;
+        for (const int files : {kDropFiles / 4, kDropFiles / 2, kDropFiles, kDropFiles * 2}) {
+            quint64 trips = 0;
+            const double ms = drop(mpd, media, files, turns, trips);
+            const QString ratio =
+                previous > 0 ? QStringLiteral(" x%1 for twice the files").arg(ms / previous, 0, 'f', 2) : QString();
+            reportFigure(QString::fromLatin1(kind).arg(files).toStdString(),
+                         QStringLiteral("total=%1ms per_file=%2us round_trips=%3%4")
+                             .arg(ms, 0, 'f', 1)
+                             .arg(ms * 1000 / files, 0, 'f', 1)
+                             .arg(trips)
+                             .arg(ratio)
+                             .toStdString());
+            previous = ms;
+        }
+    }
+}
+
+} // namespace
+
+int runBenchmarks()
+{
+    try {
+        MpdDaemon daemon;
+        qputenv("MPD_HOST", daemon.socketPath().toUtf8());
+        ToneFiles tones;
+        const Media media = makeMedia(daemon, tones, std::max(kRewriteEntries, kDropFiles * 2));
+        MpdPlayer mpd;
+        if (!mpd.IsRunning())
+            throw std::runtime_error("the binding did not connect");
+        benchRewrite(mpd, daemon, media);
+        benchDrop(mpd, media);
+    } catch (const std::exception &e) {
+        std::fprintf(stderr, "mpd_bench: %s\n", e.what());
+        return 1;
+    }
+    return 0;
+}

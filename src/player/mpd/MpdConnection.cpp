@@ -1,0 +1,38 @@
+#include "player/mpd/MpdConnection.h"
+
+#include <mpd/client.h>
+#include <new>
+
+namespace player {
+
+MpdConnection::MpdConnection(unsigned timeoutMs) : m_connection(mpd_connection_new(nullptr, 0, timeoutMs))
+{
+    if (!m_connection)
+        throw std::bad_alloc();
+    if (mpd_connection_get_error(m_connection) != MPD_ERROR_SUCCESS) {
+        // The message names at most the host, never the password.
+        const std::string message = mpd_connection_get_error_message(m_connection);
+        mpd_connection_free(m_connection);
+        throw MpdConnectionLost(message);
+    }
+}
+
+MpdConnection::~MpdConnection() { mpd_connection_free(m_connection); }
+
+int MpdConnection::fd() const { return mpd_connection_get_fd(m_connection); }
+
+void MpdConnection::setTimeout(unsigned ms) { mpd_connection_set_timeout(m_connection, ms); }
+
+void MpdConnection::fail()
+{
+    const std::string message = mpd_connection_get_error_message(m_connection);
+    if (mpd_connection_get_error(m_connection) == MPD_ERROR_SERVER) {
+        const int code = mpd_connection_get_server_error(m_connection);
+        const int index = int(mpd_connection_get_server_error_location(m_connection));
+        if (mpd_connection_clear_error(m_connection))
+            throw MpdRefusal(message, code, index);
+    }
+    throw MpdConnectionLost(message);
+}
+
+} // namespace player

@@ -1,0 +1,53 @@
+#pragma once
+
+#include <stdexcept>
+#include <string>
+
+struct mpd_connection;
+
+namespace player {
+
+// The daemon refused one command; the connection stays usable.
+class MpdRefusal : public std::runtime_error {
+public:
+    MpdRefusal(const std::string &message, int code, int index)
+        : std::runtime_error(message), code(code), index(index)
+    {
+    }
+    int code;  // the daemon's error number (mpd_server_error)
+    int index; // which command of a command list
+};
+
+// The connection failed (refused, closed, timed out, garbled) and is of no further use.
+class MpdConnectionLost : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+// One connection to the daemon that MPD_HOST and MPD_PORT name, as libmpdclient
+// reads them (a password in MPD_HOST is sent by libmpdclient and never kept here).
+class MpdConnection {
+public:
+    // Blocks for at most timeoutMs (0: MPD_TIMEOUT's seconds). Throws MpdConnectionLost.
+    explicit MpdConnection(unsigned timeoutMs);
+    ~MpdConnection();
+    MpdConnection(const MpdConnection &) = delete;
+    MpdConnection &operator=(const MpdConnection &) = delete;
+
+    mpd_connection *get() const { return m_connection; }
+    int fd() const;
+    void setTimeout(unsigned ms);
+
+    // Turns the failure of the last libmpdclient call into MpdRefusal or MpdConnectionLost.
+    [[noreturn]] void fail();
+    void check(bool ok)
+    {
+        if (!ok)
+            fail();
+    }
+
+private:
+    mpd_connection *m_connection;
+};
+
+} // namespace player

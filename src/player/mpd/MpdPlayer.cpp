@@ -1,0 +1,941 @@
+#include "player/mpd/MpdPlayer.h"
+
+#include "player/mpd/MpdConnection.h"
+#include "player/mpd/QueuePlan.h"
+#include "ui/Numeric.h"
+
+#include <QHash>
+#include <QSocketNotifier>
+#include <QStringList>
+#include <QtConcurrent/QtConcurrentRun>
+#include <algorithm>
+#include <csignal>
+#include <mpd/client.h>
+#include <poll.h>
+
+namespace player {
+
+// The two connections, opened together off the UI thread when reconnecting.
+struct MpdLinks {
+    std::unique_ptr<MpdConnection> command;
+    std::unique_ptr<MpdConnection> idle;
+};
+
+namespace {
+
+constexpr unsigned kDefaultTimeoutMs = 3000; // libmpdclient's own default (30 s) would freeze the window
+constexpr unsigned kPerAddMs = 2;            // a file outside the database is read by the daemon
+constexpr int kRetryMs = 1000;
+constexpr unsigned kTagChunk = 1000;
+constexpr unsigned kResyncChunk = 2048;
+constexpr qsizetype kListLimit = 1024 * 1024; // half the daemon's default max_command_list_size
+constexpr int kMaxPathBytes = 3000;           // libmpdclient builds each command line in 4 KiB
+constexpr int kRefusalsShown = 5;
+constexpr auto kIdleMask = mpd_idle(MPD_IDLE_QUEUE | MPD_IDLE_PLAYER);
+
+unsigned baseTimeoutMs()
+{
+    const int seconds = qEnvironmentVariableIntValue("MPD_TIMEOUT");
+    return seconds > 0 ? unsigned(seconds) * 1000 : kDefaultTimeoutMs;
+}
+
+std::shared_ptr<MpdLinks> openLinks(unsigned timeoutMs)
+{
+    auto links = std::make_shared<MpdLinks>();
+    try {
+        links->command = std::make_unique<MpdConnection>(timeoutMs);
+        links->idle = std::make_unique<MpdConnection>(timeoutMs);
+    } catch (const std::exception &) {
+        links->command.reset();
+        links->idle.reset();
+    }
+    return links;
+}
+
+bool readable(int fd)
+{
+    pollfd p{fd, POLLIN, 0};
+    return ::poll(&p, 1, 0) > 0;
+}
+
+// The file name without folder and extension, for Windows paths too.
+QString fileTitle(const QString &path)
+{
+    QString name = path.mid(std::max(path.lastIndexOf('/'), path.lastIndexOf('\\')) + 1);
+    const qsizetype dot = name.lastIndexOf('.');
+    if (dot > 0)
+        name.truncate(dot);
+    return name;
+}
+
+// A path that cannot travel as one argument of one command line is refused
+// here: a line break would end the command and start another.
+QString pathProblem(const QString &path, const QByteArray &utf8)
+{
+    if (path.contains('\n') || path.contains('\r') || path.contains(QChar(0)))
+        return QStringLiteral("The path contains a line break or a null character: %1").arg(path.simplified());
+    if (utf8.size() > kMaxPathBytes)
+        return QStringLiteral("The path is too long: %1").arg(path.left(80) + "...");
+    return {};
+}
+
+QString refusalText(const QString &path, const QString &message)
+{
+    return message.contains(path) || message.contains(path.simplified()) ? message : path + ": " + message;
+}
+
+QString summary(const QStringList &refusals)
+{
+    QStringList shown = refusals.mid(0, kRefusalsShown);
+    if (refusals.size() > kRefusalsShown)
+        shown << QStringLiteral("(and %1 more)").arg(refusals.size() - kRefusalsShown);
+    return shown.join('\n');
+}
+
+QString tag(const mpd_song *song, mpd_tag_type type)
+{
+    return QString::fromUtf8(mpd_song_get_tag(song, type, 0));
+}
+
+std::function<bool(mpd_connection *)> sendSingle(int state)
+{
+    return [state](mpd_connection *c) { return mpd_send_single_state(c, mpd_single_state(state)); };
+}
+
+} // namespace
+
+MpdPlayer::MpdPlayer(QObject *parent) : Player(parent), m_timeoutMs(baseTimeoutMs()), m_listLimit(kListLimit)
+{
+    // libmpdclient writes without MSG_NOSIGNAL: a daemon gone mid-write must not end the program.
+    std::signal(SIGPIPE, SIG_IGN);
+
+    m_retry.setInterval(kRetryMs);
+    connect(&m_retry, &QTimer::timeout, this, &MpdPlayer::reconnect);
+    m_flushTimer.setSingleShot(true);
+    m_flushTimer.setInterval(0);
+    connect(&m_flushTimer, &QTimer::timeout, this, &MpdPlayer::flushLater);
+    connect(&m_connecting, &QFutureWatcherBase::finished, this, [this] { adopt(m_connecting.result()); });
+
+    // The first attempt waits, so that IsRunning is true at once when the daemon is there.
+    adopt(openLinks(m_timeoutMs));
+}
+
+MpdPlayer::~MpdPlayer() = default;
+
+// ---- connection life ----
+
+void MpdPlayer::adopt(std::shared_ptr<MpdLinks> links)
+{
+    if (m_closed || m_command || !links->command) {
+        if (!m_closed && !m_command)
+            m_retry.start();
+        return;
+    }
+    m_command = std::move(links->command);
+    m_idle = std::move(links->idle);
+    try {
+        // Idle first: whatever changes after the snapshot below is reported.
+        m_idle->check(mpd_send_idle_mask(m_idle->get(), kIdleMask));
+        m_idleNotifier = std::make_unique<QSocketNotifier>(m_idle->fd(), QSocketNotifier::Read);
+        connect(m_idleNotifier.get(), &QSocketNotifier::activated, this, &MpdPlayer::idleReadable);
+        resync();
+    } catch (const std::exception &) { // lost again, or the daemon refuses this client
+        lose();
+        return;
+    }
+    m_retry.stop();
+    if (m_pending)
+        m_flushTimer.start();
+}
+
+void MpdPlayer::reconnect()
+{
+    if (m_closed || m_command || m_connecting.isRunning())
+        return;
+    const unsigned timeoutMs = m_timeoutMs;
+    m_connecting.setFuture(QtConcurrent::run([timeoutMs] { return openLinks(timeoutMs); }));
+}
+
+void MpdPlayer::lose()
+{
+    m_idleNotifier.reset();
+    m_idle.reset();
+    m_command.reset();
+    m_queue.clear();
+    m_refused = 0;
+    m_selectedKey = 0;
+    m_status = Status{};
+    m_pending = m_haveWanted; // the list goes back to the daemon when it returns
+    m_flushTimer.stop();
+    if (!m_closed)
+        m_retry.start();
+}
+
+void MpdPlayer::close()
+{
+    if (m_closed)
+        return;
+    if (m_command) {
+        try { // leave the daemon with the list last written, and playing on
+            pollIdle();
+            flush();
+        } catch (const std::exception &) {
+        }
+    }
+    m_closed = true;
+    m_retry.stop();
+    m_flushTimer.stop();
+    m_idleNotifier.reset();
+    m_idle.reset();
+    m_command.reset();
+    m_queue.clear();
+    m_refused = 0;
+}
+
+void MpdPlayer::idleReadable()
+{
+    try {
+        pollIdle();
+    } catch (const MpdConnectionLost &) {
+        lose();
+    } catch (const std::exception &e) {
+        m_deferredError = QString::fromStdString(e.what());
+    }
+}
+
+void MpdPlayer::flushLater()
+{
+    if (!m_command)
+        return;
+    try {
+        pollIdle();
+        flush();
+    } catch (const MpdConnectionLost &) {
+        lose();
+    } catch (const std::exception &e) { // nobody to throw to: the next call reports it
+        m_deferredError = QString::fromStdString(e.what());
+    }
+}
+
+template <typename T, typename Work> T MpdPlayer::attempt(T notRunning, Work work)
+{
+    if (!m_command)
+        return notRunning;
+    if (!m_deferredError.isEmpty())
+        throw PlayerError(std::exchange(m_deferredError, {}).toStdString());
+    try {
+        pollIdle();
+        return work();
+    } catch (const MpdConnectionLost &) {
+        lose();
+        return notRunning;
+    } catch (const MpdRefusal &refusal) {
+        throw PlayerError(refusal.what());
+    }
+}
+
+void MpdPlayer::attemptCommand(const std::function<void()> &work)
+{
+    attempt(0, [&] {
+        work();
+        return 0;
+    });
+}
+
+// ---- daemon state ----
+
+// Reads the events the idle connection holds. First, the command connection
+// is opened again if the daemon closed it: it does so after connection_timeout
+// (60 s by default) without a command; only idling clients are spared.
+void MpdPlayer::pollIdle()
+{
+    if (m_command && readable(m_command->fd()))
+        m_command = std::make_unique<MpdConnection>(m_timeoutMs);
+    while (m_idle && readable(m_idle->fd())) {
+        if (mpd_recv_idle(m_idle->get(), false) == 0)
+            m_idle->fail();
+        m_idle->check(mpd_send_idle_mask(m_idle->get(), kIdleMask));
+        refreshStatus();
+    }
+}
+
+MpdPlayer::Status MpdPlayer::receiveStatus()
+{
+    mpd_connection *c = m_command->get();
+    mpd_status *raw = mpd_recv_status(c);
+    if (!raw)
+        m_command->fail();
+    const Status s = toStatus(raw);
+    mpd_status_free(raw);
+    m_command->check(mpd_response_finish(c));
+    return s;
+}
+
+MpdPlayer::Status MpdPlayer::toStatus(const mpd_status *raw)
+{
+    Status s;
+    switch (mpd_status_get_state(raw)) {
+    case MPD_STATE_PLAY:
+        s.state = Playing;
+        break;
+    case MPD_STATE_PAUSE:
+        s.state = Paused;
+        break;
+    default:
+        s.state = Stopped;
+        break;
+    }
+    s.songId = mpd_status_get_song_id(raw);
+    s.songPos = mpd_status_get_song_pos(raw);
+    s.elapsedMs = mpd_status_get_elapsed_ms(raw);
+    s.totalSeconds = mpd_status_get_total_time(raw);
+    s.version = mpd_status_get_queue_version(raw);
+    s.length = mpd_status_get_queue_length(raw);
+    s.single = mpd_status_get_single_state(raw);
+    return s;
+}
+
+MpdPlayer::Status MpdPlayer::fetchStatus()
+{
+    ++m_roundTrips;
+    m_command->check(mpd_send_status(m_command->get()));
+    return receiveStatus();
+}
+
+// After an event, or for the time played: a changed queue is someone else's edit.
+void MpdPlayer::refreshStatus()
+{
+    const Status s = fetchStatus();
+    if (s.version != m_status.version || int(s.length) != heldCount())
+        resync();
+    else
+        applyStatus(s);
+}
+
+void MpdPlayer::applyStatus(const Status &status)
+{
+    m_status = status;
+    const std::pair<int, int> song{status.songId, status.songPos};
+    if (!m_reportedSong) {
+        m_reportedSong = song;
+    } else if (*m_reportedSong != song) {
+        if (m_reportedSong->first != song.first)
+            m_selectedKey = 0; // the daemon moved on: its song is the current entry again
+        m_reportedSong = song;
+        queueSongChange();
+    }
+    followFinishing();
+}
+
+// Finish-and-stop: single oneshot makes the daemon pause at the start of the
+// next song; stop there and give single back its value.
+void MpdPlayer::followFinishing()
+{
+    if (!m_finishing)
+        return;
+    if (m_status.state == Playing) {
+        m_finishing->songId = m_status.songId; // next or previous: the new song is the one to finish
+    } else if (m_status.state == Paused && m_status.songId != m_finishing->songId) {
+        perform({mpd_send_stop, sendSingle(*stopFinishing())});
+    } else if (m_status.state == Stopped) {
+        const int single = *stopFinishing();
+        if (m_status.single != single)
+            perform({sendSingle(single)});
+    }
+}
+
+std::optional<int> MpdPlayer::stopFinishing()
+{
+    if (!m_finishing)
+        return std::nullopt;
+    const int single = m_finishing->savedSingle;
+    m_finishing.reset();
+    return single;
+}
+
+// Sends the commands and a status request as one command list.
+void MpdPlayer::perform(const std::vector<Command> &commands)
+{
+    mpd_connection *c = m_command->get();
+    ++m_roundTrips;
+    m_command->check(mpd_command_list_begin(c, true));
+    for (const Command &command : commands)
+        m_command->check(command(c));
+    m_command->check(mpd_send_status(c) && mpd_command_list_end(c));
+    for (size_t i = 0; i < commands.size(); ++i)
+        m_command->check(mpd_response_next(c));
+    applyStatus(receiveStatus());
+}
+
+// Reads the whole queue again. Paths as appended and selection survive by id;
+// entries the daemon refused are forgotten.
+void MpdPlayer::resync()
+{
+    mpd_connection *c = m_command->get();
+    std::vector<Entry> fresh;
+    Status status;
+    for (int attempt = 0;; ++attempt) {
+        fresh.clear();
+        bool consistent = true;
+        try {
+            // In pieces, within the daemon's output buffer; one status per piece tells a change apart.
+            for (unsigned start = 0;; start += kResyncChunk) {
+                ++m_roundTrips;
+                m_command->check(mpd_command_list_begin(c, true) && mpd_send_status(c) &&
+                                 mpd_send_list_queue_range_meta(c, start, start + kResyncChunk) &&
+                                 mpd_command_list_end(c));
+                mpd_status *raw = mpd_recv_status(c);
+                if (!raw)
+                    m_command->fail();
+                const Status piece = toStatus(raw);
+                mpd_status_free(raw);
+                m_command->check(mpd_response_next(c));
+                while (mpd_song *song = mpd_recv_song(c)) {
+                    Entry e;
+                    e.id = int(mpd_song_get_id(song));
+                    e.path = QString::fromUtf8(mpd_song_get_uri(song));
+                    setTags(e, song);
+                    fresh.push_back(std::move(e));
+                    mpd_song_free(song);
+                }
+                m_command->check(mpd_response_finish(c));
+                if (start == 0)
+                    status = piece;
+                else if (piece.version != status.version)
+                    consistent = false;
+                if (!consistent || start + kResyncChunk >= piece.length)
+                    break;
+            }
+        } catch (const MpdRefusal &) { // the queue shrank between two pieces
+            consistent = false;
+        }
+        if (consistent || attempt >= 3)
+            break;
+    }
+
+    QHash<int, const Entry *> known;
+    for (const Entry &e : m_queue)
+        if (e.id >= 0)
+            known.insert(e.id, &e);
+    for (Entry &e : fresh) {
+        const Entry *old = known.value(e.id);
+        e.key = old ? old->key : m_nextKey++;
+        if (old)
+            e.path = old->path;
+    }
+    m_queue = std::move(fresh);
+    m_refused = 0;
+    applyStatus(status);
+}
+
+void MpdPlayer::setTags(Entry &e, const mpd_song *song)
+{
+    e.title = tag(song, MPD_TAG_TITLE);
+    e.artist = tag(song, MPD_TAG_ARTIST);
+    e.durationMs = mpd_song_get_duration_ms(song);
+    e.tagged = true;
+}
+
+// ---- the rewrite ----
+
+void MpdPlayer::flush()
+{
+    if (!m_pending || !m_command)
+        return;
+    m_pending = false;
+    m_flushTimer.stop();
+    QStringList refusals;
+    for (int unknown = 0;;) {
+        const Applied applied = applyPlan(makePlan());
+        if (applied.outcome == Outcome::Done)
+            break;
+        refusals << applied.message;
+        if (applied.outcome == Outcome::Full)
+            break;
+        if (applied.outcome == Outcome::Unknown) {
+            if (++unknown > 2)
+                break;
+            resync();
+        }
+    }
+    if (!refusals.isEmpty())
+        throw PlayerError(summary(refusals).toStdString());
+}
+
+QueuePlan MpdPlayer::makePlan() const
+{
+    std::vector<QString> paths;
+    std::vector<bool> onDaemon;
+    paths.reserve(m_queue.size());
+    onDaemon.reserve(m_queue.size());
+    for (const Entry &e : m_queue) {
+        paths.push_back(e.path);
+        onDaemon.push_back(e.id >= 0);
+    }
+    const int onAir = m_status.state == Stopped ? -1 : indexOfSong(m_status.songId, m_status.songPos);
+    return QueuePlan::make(paths, onDaemon, onAir, m_wanted);
+}
+
+// Sends the edits in as few command lists as the size limit allows, then
+// rebuilds the queue from the plan. Stops at the first edit the daemon refuses:
+// a refused file becomes an entry the daemon does not hold.
+MpdPlayer::Applied MpdPlayer::applyPlan(const QueuePlan &plan)
+{
+    const std::vector<QueueEdit> &edits = plan.edits;
+    if (edits.empty()) { // nothing to send; entries refused before may be dropped
+        rebuildQueue(plan, {}, -1, false, {});
+        return {};
+    }
+    mpd_connection *c = m_command->get();
+    std::vector<int> ids(edits.size(), -1);
+    int failed = -1;
+    int failedCode = 0;
+    QString message;
+    std::optional<Status> last;
+
+    for (size_t done = 0; done < edits.size() && failed < 0;) {
+        size_t end = done;
+        qsizetype bytes = 0;
+        unsigned adds = 0;
+        QString localRefusal;
+        ++m_roundTrips;
+        m_command->check(mpd_command_list_begin(c, true));
+        for (; end < edits.size(); ++end) {
+            const QueueEdit &e = edits[end];
+            QByteArray utf8;
+            if (e.kind == QueueEdit::Add) {
+                utf8 = m_wanted[e.wanted].toUtf8();
+                localRefusal = pathProblem(m_wanted[e.wanted], utf8);
+                if (!localRefusal.isEmpty())
+                    break;
+            }
+            const qsizetype size = utf8.size() + 32;
+            if (end > done && bytes + size > m_listLimit)
+                break;
+            bytes += size;
+            switch (e.kind) {
+            case QueueEdit::Delete:
+                m_command->check(mpd_send_delete_range(c, unsigned(e.from), unsigned(e.to)));
+                break;
+            case QueueEdit::Move:
+                m_command->check(
+                    mpd_send_move_range(c, unsigned(e.from), unsigned(e.from + e.count), unsigned(e.to)));
+                break;
+            case QueueEdit::Add:
+                ++adds;
+                m_command->check(mpd_send_add_id_to(c, utf8.constData(), unsigned(e.to)));
+                break;
+            }
+        }
+        m_command->check(mpd_send_status(c) && mpd_command_list_end(c));
+        // The daemon answers a list as a whole, after reading every file it adds.
+        m_command->setTimeout(m_timeoutMs + adds * kPerAddMs);
+        try {
+            for (size_t k = done; k < end; ++k) {
+                if (edits[k].kind == QueueEdit::Add) {
+                    ids[k] = mpd_recv_song_id(c);
+                    if (ids[k] < 0)
+                        m_command->fail();
+                }
+                m_command->check(mpd_response_next(c));
+            }
+            last = receiveStatus();
+            if (!localRefusal.isEmpty()) {
+                failed = int(end);
+                failedCode = MPD_SERVER_ERROR_ARG;
+                message = localRefusal;
+            }
+        } catch (const MpdRefusal &refusal) {
+            failed = int(done) + refusal.index;
+            failedCode = refusal.code;
+            message = QString::fromStdString(refusal.what());
+        }
+        m_command->setTimeout(m_timeoutMs);
+        done = end;
+    }
+
+    if (failed >= 0 && edits[failed].kind != QueueEdit::Add)
+        return {Outcome::Unknown, message}; // the queue is not what it was thought to be
+
+    const bool full = failed >= 0 && failedCode == MPD_SERVER_ERROR_PLAYLIST_MAX;
+    const QString refusedPath = failed >= 0 ? m_wanted[edits[failed].wanted] : QString();
+    rebuildQueue(plan, ids, failed, full, message);
+
+    // The version these edits leave is ours: later events about it change nothing.
+    const Status s = failed < 0 && last ? *last : fetchStatus();
+    if (int(s.length) != heldCount())
+        resync(); // someone else edited the queue meanwhile
+    else
+        applyStatus(s);
+
+    if (failed < 0)
+        return {};
+    return {full ? Outcome::Full : Outcome::Refused, full ? message : refusalText(refusedPath, message)};
+}
+
+// The queue after the plan's edits up to the one that failed: kept entries,
+// added ones, and the refused file (all files from it on when the queue is
+// full). Entries appended but not yet moved into place stand at the end.
+void MpdPlayer::rebuildQueue(const QueuePlan &plan, const std::vector<int> &ids, int failed, bool full,
+                             const QString &message)
+{
+    const auto applied = [failed](int edit) { return failed < 0 || edit < failed; };
+    std::vector<int> addOf(m_wanted.size(), -1);
+    for (size_t k = 0; k < plan.edits.size(); ++k)
+        if (plan.edits[k].kind == QueueEdit::Add)
+            addOf[plan.edits[k].wanted] = int(k);
+
+    std::vector<Entry> next;
+    std::vector<Entry> unplaced;
+    next.reserve(m_wanted.size());
+    for (size_t j = 0; j < m_wanted.size(); ++j) {
+        const int source = plan.source[j];
+        const int k = addOf[j];
+        if (source >= 0) {
+            next.push_back(std::move(m_queue[source]));
+            continue;
+        }
+        if (!applied(k) && k != failed && !full)
+            continue; // not sent: the next plan adds it
+        Entry e;
+        e.key = m_nextKey++;
+        e.path = m_wanted[j];
+        if (!applied(k)) {
+            e.refusal = refusalText(m_wanted[j], message);
+        } else {
+            e.id = ids[k];
+            if (!applied(plan.edits[k].placedBy)) {
+                unplaced.push_back(std::move(e));
+                continue;
+            }
+        }
+        next.push_back(std::move(e));
+    }
+    std::move(unplaced.begin(), unplaced.end(), std::back_inserter(next));
+    m_queue = std::move(next);
+    m_refused = int(std::count_if(m_queue.begin(), m_queue.end(), [](const Entry &e) { return e.id < 0; }));
+}
+
+// Titles and lengths of entries added here are read when first asked for, a
+// thousand at a time: the rewrite itself stays one round trip.
+void MpdPlayer::ensureTags(int index)
+{
+    if (index < 0 || index >= int(m_queue.size()) || m_queue[index].id < 0 || m_queue[index].tagged)
+        return;
+    mpd_connection *c = m_command->get();
+    const unsigned first = unsigned(daemonPosition(index));
+    ++m_roundTrips;
+    m_command->check(mpd_send_list_queue_range_meta(c, first, first + kTagChunk));
+    bool matches = true;
+    size_t i = size_t(index);
+    while (mpd_song *song = mpd_recv_song(c)) {
+        while (i < m_queue.size() && m_queue[i].id < 0)
+            ++i;
+        if (i < m_queue.size() && m_queue[i].id == int(mpd_song_get_id(song))) {
+            setTags(m_queue[i++], song);
+        } else {
+            matches = false;
+        }
+        mpd_song_free(song);
+    }
+    m_command->check(mpd_response_finish(c));
+    if (!matches)
+        resync();
+}
+
+// ---- positions ----
+
+int MpdPlayer::daemonPosition(int index) const
+{
+    if (m_refused == 0)
+        return index;
+    return int(std::count_if(m_queue.begin(), m_queue.begin() + index, [](const Entry &e) { return e.id >= 0; }));
+}
+
+int MpdPlayer::indexOfSong(int id, int daemonPosition) const
+{
+    if (id < 0)
+        return -1;
+    if (m_refused == 0 && daemonPosition >= 0 && daemonPosition < int(m_queue.size()) &&
+        m_queue[daemonPosition].id == id)
+        return daemonPosition;
+    const auto it = std::find_if(m_queue.begin(), m_queue.end(), [id](const Entry &e) { return e.id == id; });
+    return it == m_queue.end() ? -1 : int(it - m_queue.begin());
+}
+
+// The entry PlaylistPosition names: the one written last, else the daemon's current song.
+int MpdPlayer::currentIndex()
+{
+    if (m_selectedKey) {
+        if (m_selectedIndex < int(m_queue.size()) && m_queue[m_selectedIndex].key == m_selectedKey)
+            return m_selectedIndex;
+        const auto it = std::find_if(m_queue.begin(), m_queue.end(),
+                                     [this](const Entry &e) { return e.key == m_selectedKey; });
+        if (it != m_queue.end())
+            return m_selectedIndex = int(it - m_queue.begin());
+        m_selectedKey = 0;
+    }
+    return indexOfSong(m_status.songId, m_status.songPos);
+}
+
+QString MpdPlayer::entryTitle(int index)
+{
+    ensureTags(index);
+    if (index < 0 || index >= int(m_queue.size()))
+        return {};
+    const Entry &e = m_queue[index];
+    if (!e.artist.isEmpty() && !e.title.isEmpty())
+        return e.artist + " - " + e.title;
+    if (!e.title.isEmpty())
+        return e.title;
+    return fileTitle(e.path);
+}
+
+void MpdPlayer::queueSongChange()
+{
+    if (m_songChangeQueued)
+        return;
+    m_songChangeQueued = true;
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            m_songChangeQueued = false;
+            emit SongChange();
+        },
+        Qt::QueuedConnection);
+}
+
+// ---- transport ----
+
+void MpdPlayer::playCurrent()
+{
+    flush();
+    const int index = std::max(currentIndex(), 0);
+    if (index >= int(m_queue.size()))
+        return;
+    const Entry &e = m_queue[index];
+    if (e.id < 0)
+        throw PlayerError(e.refusal.toStdString());
+    const int id = e.id;
+    m_selectedKey = 0;
+    std::vector<Command> commands;
+    if (const auto single = stopFinishing())
+        commands.push_back(sendSingle(*single));
+    commands.push_back([id](mpd_connection *c) { return mpd_send_play_id(c, unsigned(id)); });
+    perform(commands);
+}
+
+void MpdPlayer::step(int delta)
+{
+    flush();
+    if (m_status.state != Stopped) {
+        perform({delta > 0 ? mpd_send_next : mpd_send_previous});
+        return;
+    }
+    // The daemon skips only while playing; stopped, the position moves.
+    const int index = currentIndex() + delta;
+    if (index < 0 || index >= int(m_queue.size()))
+        return;
+    m_selectedKey = m_queue[index].key;
+    m_selectedIndex = index;
+    queueSongChange();
+}
+
+void MpdPlayer::finishCurrent()
+{
+    flush();
+    if (m_status.state == Stopped || m_status.songId < 0)
+        return;
+    if (!m_finishing)
+        m_finishing = Finishing{0, m_status.single == MPD_SINGLE_UNKNOWN ? MPD_SINGLE_OFF : m_status.single};
+    m_finishing->songId = m_status.songId;
+    if (mpd_connection_cmp_server_version(m_command->get(), 0, 21, 0) < 0)
+        perform({[](mpd_connection *c) { return mpd_send_single(c, true); }}); // before 0.21: stops after the song
+    else
+        perform({sendSingle(MPD_SINGLE_ONESHOT)});
+}
+
+// ---- the operations ----
+
+void MpdPlayer::SendCommand(Long command)
+{
+    switch (command) {
+    case CloseCommand:
+        close();
+        break;
+    case PlayCommand:
+        attemptCommand([this] { playCurrent(); });
+        break;
+    case StopAfterCurrentCommand:
+        attemptCommand([this] { finishCurrent(); });
+        break;
+    default:
+        break;
+    }
+}
+
+Long MpdPlayer::IsRunning()
+{
+    if (m_command) {
+        try {
+            pollIdle();
+        } catch (const MpdConnectionLost &) {
+            lose();
+        } catch (const std::exception &) {
+        }
+    }
+    return m_command ? 1 : 0;
+}
+
+void MpdPlayer::ClearPlaylist()
+{
+    if (m_closed)
+        return;
+    m_wanted.clear();
+    m_pending = m_haveWanted = true;
+    if (!m_flushTimer.isActive())
+        m_flushTimer.start();
+}
+
+void MpdPlayer::AppendFile(const QString &path)
+{
+    if (m_closed)
+        return;
+    if (!m_pending) { // an append on its own adds to the list as it stands
+        m_wanted.clear();
+        for (const Entry &e : m_queue)
+            m_wanted.push_back(e.path);
+    }
+    m_wanted.push_back(path);
+    m_pending = m_haveWanted = true;
+    if (!m_flushTimer.isActive())
+        m_flushTimer.start();
+}
+
+void MpdPlayer::StartPlayback()
+{
+    attemptCommand([this] { playCurrent(); });
+}
+
+void MpdPlayer::StopPlayback()
+{
+    attemptCommand([this] {
+        flush();
+        std::vector<Command> commands;
+        if (const auto single = stopFinishing())
+            commands.push_back(sendSingle(*single));
+        commands.push_back(mpd_send_stop);
+        perform(commands);
+    });
+}
+
+void MpdPlayer::PausePlayback()
+{
+    attemptCommand([this] {
+        flush();
+        if (m_status.state != Stopped) {
+            const bool pause = m_status.state == Playing;
+            perform({[pause](mpd_connection *c) { return mpd_send_pause(c, pause); }});
+        }
+    });
+}
+
+void MpdPlayer::NextTrack()
+{
+    attemptCommand([this] { step(1); });
+}
+
+void MpdPlayer::PreviousTrack()
+{
+    attemptCommand([this] { step(-1); });
+}
+
+Long MpdPlayer::PlayState()
+{
+    return attempt<Long>(0, [this] {
+        flush();
+        return Long(m_status.state);
+    });
+}
+
+Long MpdPlayer::Position()
+{
+    return attempt<Long>(0, [this] {
+        flush();
+        refreshStatus();
+        if (m_status.state == Stopped)
+            return Long(0);
+        return Long(std::min<unsigned>(m_status.elapsedMs, std::numeric_limits<Long>::max()));
+    });
+}
+
+Long MpdPlayer::PlaylistPosition()
+{
+    return attempt<Long>(0, [this] {
+        flush();
+        return Long(std::max(currentIndex(), 0));
+    });
+}
+
+void MpdPlayer::setPlaylistPosition(Long position)
+{
+    attemptCommand([this, position] {
+        flush();
+        if (position < 0 || position >= Long(m_queue.size()))
+            return;
+        m_selectedKey = m_queue[position].key;
+        m_selectedIndex = position;
+    });
+}
+
+QString MpdPlayer::PlaylistTitle(Long position)
+{
+    return attempt<QString>({}, [this, position] {
+        flush();
+        if (position < 0 || position >= Long(m_queue.size()))
+            return QString();
+        return entryTitle(position);
+    });
+}
+
+QString MpdPlayer::CurrentFileName()
+{
+    return attempt<QString>({}, [this] {
+        flush();
+        const int index = currentIndex();
+        return index < 0 ? QString() : m_queue[index].path;
+    });
+}
+
+QString MpdPlayer::CurrentTitle()
+{
+    return attempt<QString>({}, [this] {
+        flush();
+        return entryTitle(currentIndex());
+    });
+}
+
+Long MpdPlayer::PlaylistLength()
+{
+    return attempt<Long>(0, [this] {
+        flush();
+        return Long(m_queue.size());
+    });
+}
+
+Long MpdPlayer::SongLength()
+{
+    return attempt<Long>(0, [this] {
+        flush();
+        const int index = currentIndex();
+        ensureTags(index);
+        if (index < 0 || index >= int(m_queue.size()))
+            return Long(0);
+        const Entry &e = m_queue[index];
+        if (e.id >= 0 && e.id == m_status.songId && m_status.state != Stopped && m_status.totalSeconds > 0)
+            return Long(m_status.totalSeconds);
+        return Long(ui::roundHalfEven(e.durationMs / 1000.0));
+    });
+}
+
+} // namespace player

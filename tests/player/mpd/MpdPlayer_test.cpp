@@ -1,0 +1,409 @@
+#include "player/mpd/MpdPlayer.h"
+
+#include "MpdDaemon.h"
+#include "ToneFiles.h"
+
+#include <QCoreApplication>
+#include <QMap>
+#include <QTest>
+#include <QThread>
+#include <gtest/gtest.h>
+#include <memory>
+
+using player::MpdPlayer;
+using player::PlayerError;
+
+namespace {
+
+constexpr int kWaitMs = 20000; // generous: the machine is shared
+
+class MpdPlayerTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite()
+    {
+        tones = new ToneFiles;
+        shortA = tones->make("short-a.ogg", 2, "Short A");
+        shortB = tones->make("short-b.ogg", 2, "Short B", {}, 550);
+        shortC = tones->make("short-c.ogg", 2, "Short C", {}, 660);
+        longX = tones->make("long-x.ogg", 60, "Long X", {}, 330);
+        bothTags = tones->make("both.ogg", 3, "Song", "Band");
+        titleOnly = tones->make("title-only.ogg", 3, "Only Title");
+        untagged = tones->make("untagged.flac", 3);
+    }
+    static void TearDownTestSuite() { delete tones; }
+
+    // Starts a daemon and a player bound to it.
+    void open(const QString &extraConfig = {})
+    {
+        daemon = std::make_unique<MpdDaemon>(extraConfig);
+        qputenv("MPD_HOST", daemon->socketPath().toUtf8());
+        mpd = std::make_unique<MpdPlayer>();
+        ASSERT_EQ(mpd->IsRunning(), 1);
+    }
+
+    void TearDown() override
+    {
+        mpd.reset();
+        daemon.reset();
+    }
+
+    void write(const QStringList &files)
+    {
+        mpd->ClearPlaylist();
+        for (const QString &f : files)
+            mpd->AppendFile(f);
+    }
+
+    // The daemon's queue, read apart from the binding.
+    QStringList queueFiles() const
+    {
+        QStringList files;
+        for (const QString &line : daemon->command("playlistinfo").split('\n'))
+            if (line.startsWith("file: "))
+                files << line.mid(6);
+        return files;
+    }
+
+    QMap<QString, QString> status() const
+    {
+        QMap<QString, QString> values;
+        for (const QString &line : daemon->command("status").split('\n'))
+            values.insert(line.section(": ", 0, 0), line.section(": ", 1));
+        return values;
+    }
+
+    double elapsed() const { return status().value("elapsed").toDouble(); }
+
+    static inline ToneFiles *tones = nullptr;
+    static inline QString shortA, shortB, shortC, longX, bothTags, titleOnly, untagged;
+    std::unique_ptr<MpdDaemon> daemon;
+    std::unique_ptr<MpdPlayer> mpd;
+};
+
+TEST_F(MpdPlayerTest, playsFromTheTopAndReportsEverySongChangeOnTheUiThread)
+{
+    open();
+    bool onUiThread = true;
+    QList<long> positions;
+    QObject::connect(mpd.get(), &MpdPlayer::SongChange, [&] {
+        onUiThread = onUiThread && QThread::currentThread() == QCoreApplication::instance()->thread();
+        positions << mpd->PlaylistPosition();
+    });
+    write({shortA, shortB, longX, shortC});
+    EXPECT_EQ(mpd->PlaylistLength(), 4);
+
+    mpd->setPlaylistPosition(0);
+    mpd->StartPlayback();
+    EXPECT_EQ(mpd->PlayState(), 1);
+    EXPECT_EQ(mpd->PlaylistPosition(), 0);
+    EXPECT_EQ(mpd->CurrentFileName(), shortA);
+    EXPECT_EQ(mpd->SongLength(), 2);
+
+    // The daemon advances by itself.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return positions.contains(1); }, kWaitMs));
+    EXPECT_EQ(mpd->CurrentTitle(), "Short B");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return mpd->PlaylistPosition() == 2; }, kWaitMs));
+    const long before = mpd->Position();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return mpd->Position() > before + 300; }, kWaitMs));
+    EXPECT_EQ(mpd->SongLength(), 60);
+
+    mpd->NextTrack();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return positions.endsWith(3); }, kWaitMs));
+    mpd->PreviousTrack();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return positions.endsWith(2); }, kWaitMs));
+    EXPECT_TRUE(onUiThread);
+
+    // Paused, then playing on where it was.
+    mpd->PausePlayback();
+    EXPECT_EQ(mpd->PlayState(), 3);
+    mpd->PausePlayback();
+    EXPECT_EQ(mpd->PlayState(), 1);
+
+    // Stopped, next and previous move the position; the daemon would refuse them.
+    mpd->StopPlayback();
+    EXPECT_EQ(mpd->PlayState(), 0);
+    EXPECT_EQ(mpd->Position(), 0);
+    mpd->NextTrack();
+    EXPECT_EQ(mpd->PlaylistPosition(), 3);
+    mpd->NextTrack();
+    EXPECT_EQ(mpd->PlaylistPosition(), 3);
+    mpd->PreviousTrack();
+    EXPECT_EQ(mpd->PlaylistPosition(), 2);
+    mpd->setPlaylistPosition(7); // outside the list: nothing changes
+    EXPECT_EQ(mpd->PlaylistPosition(), 2);
+
+    // Another client's edit is seen.
+    daemon->command("add \"" + shortC + "\"");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return mpd->PlaylistLength() == 5; }, kWaitMs));
+
+    // Closing leaves the shared daemon as it is.
+    mpd->StartPlayback();
+    mpd->SendCommand(40001);
+    EXPECT_EQ(mpd->IsRunning(), 0);
+    EXPECT_EQ(mpd->PlayState(), 0);
+    EXPECT_EQ(status().value("state"), "play");
+    EXPECT_EQ(queueFiles().size(), 5);
+}
+
+TEST_F(MpdPlayerTest, finishesTheSongThenStopsAndPlayGoesOnWithTheNext)
+{
+    open();
+    write({shortA, shortB, shortC});
+    mpd->setPlaylistPosition(0);
+    mpd->StartPlayback();
+    const long resume = mpd->PlaylistPosition();
+    ASSERT_EQ(resume, 0);
+
+    QTest::qWait(200); // the start's own song change
+    QList<long> statesSeen;
+    QObject::connect(mpd.get(), &MpdPlayer::SongChange, [&] { statesSeen << mpd->PlayState(); });
+    mpd->SendCommand(40157);
+    EXPECT_EQ(mpd->PlayState(), 1);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return mpd->PlayState() == 0; }, kWaitMs));
+    EXPECT_FALSE(statesSeen.contains(1)) << "the next song started";
+    EXPECT_EQ(status().value("single"), "0");
+    EXPECT_EQ(mpd->PlaylistLength(), 3);
+
+    mpd->setPlaylistPosition(resume + 1);
+    mpd->SendCommand(40045);
+    EXPECT_EQ(mpd->PlayState(), 1);
+    EXPECT_EQ(mpd->PlaylistPosition(), 1);
+    EXPECT_EQ(status().value("song"), "1");
+    // The next song is not cut short: single mode is off again.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return mpd->PlaylistPosition() == 2; }, kWaitMs));
+    EXPECT_EQ(mpd->PlayState(), 1);
+}
+
+TEST_F(MpdPlayerTest, titlesComeFromTheTagsOrTheFileName)
+{
+    open();
+    write({bothTags, titleOnly, untagged});
+    const QStringList expected{"Band - Song", "Only Title", "untagged"};
+    for (int i = 0; i < expected.size(); ++i) {
+        EXPECT_EQ(mpd->PlaylistTitle(i), expected[i]);
+        mpd->setPlaylistPosition(i);
+        EXPECT_EQ(mpd->CurrentTitle(), expected[i]);
+        EXPECT_EQ(mpd->SongLength(), 3);
+    }
+    EXPECT_EQ(mpd->PlaylistTitle(3), "");
+    EXPECT_EQ(mpd->PlaylistTitle(-1), "");
+}
+
+TEST_F(MpdPlayerTest, rewritesLeaveTheSongOnAirPlayingAndTheQueueEqualToTheList)
+{
+    open();
+    write({longX});
+    mpd->setPlaylistPosition(0);
+    mpd->StartPlayback();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return elapsed() > 0.2; }, kWaitMs));
+    const QString songId = status().value("songid");
+
+    const QList<QStringList> rewrites{
+        {longX, shortA},                 // a row added
+        {shortB, longX, shortA, shortC}, // rows around it
+        {longX},                         // every other row deleted
+        {longX, longX, shortA},          // the same file twice
+        {shortC, shortA, longX},         // moved down
+        {shortB, longX},                 // cleared and rewritten, the file still there
+    };
+    double last = elapsed();
+    for (const QStringList &rows : rewrites) {
+        write(rows);
+        // Sent on the next turn of the event loop, without a read.
+        ASSERT_TRUE(QTest::qWaitFor([&] { return queueFiles() == rows; }, kWaitMs)) << rows.join(", ").toStdString();
+        EXPECT_EQ(mpd->PlaylistLength(), rows.size());
+        const auto now = status();
+        EXPECT_EQ(now.value("state"), "play");
+        EXPECT_EQ(now.value("songid"), songId);
+        EXPECT_GE(now.value("elapsed").toDouble(), last);
+        last = now.value("elapsed").toDouble();
+        EXPECT_EQ(mpd->CurrentFileName(), longX);
+        EXPECT_EQ(rows[mpd->PlaylistPosition()], longX);
+    }
+    ASSERT_TRUE(QTest::qWaitFor([&] { return elapsed() > last + 0.3; }, kWaitMs));
+
+    // A long list, sent in several command lists.
+    QStringList many;
+    for (int i = 0; i < 60; ++i)
+        many << (i % 2 ? shortA : shortB);
+    many.insert(30, longX);
+    const quint64 before = mpd->roundTrips();
+    mpd->setCommandListLimit(1024);
+    write(many);
+    EXPECT_EQ(mpd->PlaylistLength(), many.size());
+    EXPECT_GT(mpd->roundTrips() - before, 1u);
+    EXPECT_EQ(queueFiles(), many);
+    EXPECT_EQ(status().value("songid"), songId);
+    EXPECT_EQ(mpd->PlaylistPosition(), 30);
+
+    // The file on air gone from the list: it may go.
+    write({shortA});
+    EXPECT_EQ(mpd->PlaylistLength(), 1);
+    EXPECT_EQ(queueFiles(), QStringList{shortA});
+    write({});
+    EXPECT_EQ(mpd->PlaylistLength(), 0);
+    EXPECT_TRUE(queueFiles().isEmpty());
+}
+
+TEST_F(MpdPlayerTest, refusedFilesReachTheCallerAndKeepRowsAndPositionsMatched)
+{
+    open();
+    const QString missing = tones->folder() + "/missing.ogg";
+    const QString folder = tones->folder();
+    const QString injected = tones->folder() + "/x.ogg\nclear";
+    write({shortA, missing, shortB, folder, injected, shortC});
+    try {
+        mpd->PlaylistLength();
+        FAIL() << "no error";
+    } catch (const PlayerError &e) {
+        const QString text = QString::fromStdString(e.what());
+        EXPECT_TRUE(text.contains(missing)) << e.what();
+        EXPECT_TRUE(text.contains(folder)) << e.what();
+        EXPECT_TRUE(text.contains("line break")) << e.what();
+    }
+    EXPECT_EQ(mpd->PlaylistLength(), 6);
+    EXPECT_EQ(queueFiles(), (QStringList{shortA, shortB, shortC}));
+    EXPECT_EQ(mpd->PlaylistTitle(1), "missing");
+    EXPECT_EQ(mpd->PlaylistTitle(2), "Short B");
+
+    mpd->setPlaylistPosition(2);
+    mpd->StartPlayback();
+    EXPECT_EQ(status().value("song"), "1");
+    EXPECT_EQ(mpd->PlaylistPosition(), 2);
+    EXPECT_EQ(mpd->CurrentFileName(), shortB);
+
+    mpd->setPlaylistPosition(1);
+    EXPECT_THROW(mpd->StartPlayback(), PlayerError);
+    EXPECT_EQ(status().value("song"), "1");
+
+    // The refused rows are not sent again; rows after them still line up.
+    write({shortA, missing, shortB, folder, injected, shortC, shortA});
+    EXPECT_EQ(mpd->PlaylistLength(), 7);
+    EXPECT_EQ(queueFiles(), (QStringList{shortA, shortB, shortC, shortA}));
+
+    // Refused among the files added before the song on air, which plays on.
+    write({longX});
+    mpd->setPlaylistPosition(0);
+    mpd->StartPlayback();
+    const QString songId = status().value("songid");
+    write({shortA, missing, shortB, shortC, longX, shortA});
+    EXPECT_THROW(mpd->PlaylistLength(), PlayerError);
+    EXPECT_EQ(mpd->PlaylistLength(), 6);
+    EXPECT_EQ(queueFiles(), (QStringList{shortA, shortB, shortC, longX, shortA}));
+    EXPECT_EQ(status().value("songid"), songId);
+    EXPECT_EQ(mpd->PlaylistPosition(), 4);
+}
+
+TEST_F(MpdPlayerTest, aFullQueueReachesTheCaller)
+{
+    open("max_playlist_length \"4\"");
+    QStringList rows;
+    for (int i = 0; i < 6; ++i)
+        rows << shortA;
+    write(rows);
+    EXPECT_THROW(mpd->PlaylistLength(), PlayerError);
+    EXPECT_EQ(mpd->PlaylistLength(), 6);
+    EXPECT_EQ(queueFiles().size(), 4);
+}
+
+TEST_F(MpdPlayerTest, commandsStillWorkAfterTheDaemonClosedAnUnusedConnection)
+{
+    open("connection_timeout \"1\"");
+    write({shortA, shortB});
+    EXPECT_EQ(mpd->PlaylistLength(), 2);
+    QTest::qWait(3500);
+    mpd->setPlaylistPosition(1);
+    mpd->StartPlayback();
+    EXPECT_EQ(mpd->IsRunning(), 1);
+    EXPECT_EQ(mpd->PlayState(), 1);
+    EXPECT_EQ(status().value("song"), "1");
+}
+
+TEST_F(MpdPlayerTest, withoutADaemonAnswersAsNotRunningAndConnectsWhenItComes)
+{
+    daemon = std::make_unique<MpdDaemon>();
+    daemon->stop();
+    qputenv("MPD_HOST", daemon->socketPath().toUtf8());
+    mpd = std::make_unique<MpdPlayer>();
+    EXPECT_EQ(mpd->IsRunning(), 0);
+
+    mpd->setStartupOption(0);
+    mpd->setFlagA(-1);
+    mpd->setFlagB(0);
+    mpd->setFlagD(5);
+    EXPECT_EQ(mpd->FlagA(), -1);
+    EXPECT_EQ(mpd->FlagD(), 5);
+    write({shortA, shortB});
+    mpd->setPlaylistPosition(1);
+    mpd->StartPlayback();
+    mpd->SendCommand(40045);
+    mpd->SendCommand(40157);
+    mpd->NextTrack();
+    mpd->PausePlayback();
+    mpd->StopPlayback();
+    EXPECT_EQ(mpd->PlaylistLength(), 0);
+    EXPECT_EQ(mpd->PlaylistPosition(), 0);
+    EXPECT_EQ(mpd->PlaylistTitle(0), "");
+    EXPECT_EQ(mpd->CurrentTitle(), "");
+    EXPECT_EQ(mpd->CurrentFileName(), "");
+    EXPECT_EQ(mpd->PlayState(), 0);
+    EXPECT_EQ(mpd->Position(), 0);
+    EXPECT_EQ(mpd->SongLength(), 0);
+
+    daemon->start();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return mpd->IsRunning() == 1; }, kWaitMs));
+    // The list written meanwhile reaches the daemon.
+    EXPECT_EQ(mpd->PlaylistLength(), 2);
+    EXPECT_EQ(queueFiles(), (QStringList{shortA, shortB}));
+}
+
+TEST_F(MpdPlayerTest, aDaemonLostWhilePlayingIsFoundAgainWhenItReturns)
+{
+    open();
+    write({longX, shortA});
+    mpd->setPlaylistPosition(0);
+    mpd->StartPlayback();
+    ASSERT_EQ(mpd->PlayState(), 1);
+
+    daemon->kill();
+    // Every call answers as for a player that is not running, and none blocks for long.
+    mpd->StopPlayback();
+    mpd->StartPlayback();
+    write({shortA, longX});
+    EXPECT_EQ(mpd->PlayState(), 0);
+    EXPECT_EQ(mpd->PlaylistLength(), 0);
+    EXPECT_EQ(mpd->IsRunning(), 0);
+
+    daemon->start();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return mpd->IsRunning() == 1; }, kWaitMs));
+    EXPECT_EQ(mpd->PlaylistLength(), 2);
+    EXPECT_EQ(queueFiles(), (QStringList{shortA, longX}));
+    mpd->setPlaylistPosition(1);
+    mpd->StartPlayback();
+    EXPECT_EQ(mpd->PlayState(), 1);
+    EXPECT_EQ(mpd->CurrentFileName(), longX);
+    EXPECT_EQ(status().value("state"), "play");
+}
+
+TEST_F(MpdPlayerTest, aDaemonThatStopsAnsweringIsTakenForLostUntilItAnswersAgain)
+{
+    qputenv("MPD_TIMEOUT", "1");
+    open();
+    qunsetenv("MPD_TIMEOUT");
+    write({longX});
+    mpd->setPlaylistPosition(0);
+    mpd->StartPlayback();
+
+    daemon->freeze();
+    EXPECT_EQ(mpd->Position(), 0); // waits no longer than MPD_TIMEOUT
+    EXPECT_EQ(mpd->IsRunning(), 0);
+    EXPECT_EQ(mpd->PlayState(), 0);
+    QTest::qWait(1500); // a reconnection attempt meets the hung daemon too
+
+    daemon->thaw();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return mpd->IsRunning() == 1; }, kWaitMs));
+    EXPECT_EQ(mpd->PlayState(), 1);
+    EXPECT_EQ(mpd->CurrentFileName(), longX);
+}
+
+} // namespace
