@@ -2,6 +2,7 @@
 #include "app/frmMain.h"
 #include "player/RecordingPlayer.h"
 
+#include <QGroupBox>
 #include <QLabel>
 #include <QPushButton>
 #include <QStatusBar>
