@@ -80,7 +80,7 @@ void stdSS::applyScrollBarRule()
 void stdSS::Poravnaj()
 {
     const Integer n = Integer(m_rows.size());
-    for (Integer i = 1; i <= n; ++i)
+    for (int i = 1; i <= n; ++i) // int: an Integer never passes 32767
         alignRow(i);
     m_shpČasB.geometry.width = m_PicOzadje.geometry.width;
 }
@@ -125,7 +125,7 @@ void stdSS::alignRowsAndLines()
     const float w = m_PicOzadje.geometry.width;
     const Integer n = Integer(m_rows.size());
     if (w != m_alignedWidth || ŠirinaČasa != m_alignedTimeWidth) {
-        for (Integer i = 1; i <= n; ++i) {
+        for (int i = 1; i <= n; ++i) { // int: an Integer never passes 32767
             alignRow(i);
             alignLines(i);
         }

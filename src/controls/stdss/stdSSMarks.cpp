@@ -205,7 +205,7 @@ void stdSS::RefreshSeparators(bool HideAll)
 {
     const Integer n = Integer(m_rows.size());
     if (HideAll) {
-        for (Integer i = 1; i <= n; ++i)
+        for (int i = 1; i <= n; ++i) // int: an Integer never passes 32767
             row(i).linesVisible = false;
         return;
     }
@@ -221,7 +221,7 @@ void stdSS::MS(Integer Index)
     const Integer n = Integer(m_rows.size());
     if (NačinMultiSelect == 1) {
         const Integer lo = std::min(Index, prvaMultiSelect), hi = std::max(Index, prvaMultiSelect);
-        for (Integer i = 1; i <= n; ++i) {
+        for (int i = 1; i <= n; ++i) { // int: an Integer never passes 32767
             if (i >= lo && i <= hi) {
                 giveSelectedLook(i);
                 row(i).linesVisible = i < hi;
@@ -245,7 +245,7 @@ void stdSS::NoMS()
 {
     ZačetMS = false;
     const Integer n = Integer(m_rows.size());
-    for (Integer i = 1; i <= n; ++i) {
+    for (int i = 1; i <= n; ++i) { // int: an Integer never passes 32767
         StdSSRow &r = row(i);
         r.linesVisible = false;
         if (i != Selected && r.marked)
