@@ -56,7 +56,7 @@ struct Baseline {
 };
 
 // Resizes to the other of two widths and paints one view; returns the best time.
-template <typename Resize> double resizeCase(QWidget &w, QImage &canvas, Resize &&relayout)
+template <typename Relayout> double resizeCase(QWidget &w, QImage &canvas, Relayout &&relayout)
 {
     int width = 400;
     return bestMs(

@@ -174,3 +174,14 @@ void StdSSScrollBarWidget::mouseReleaseEvent(QMouseEvent *event)
         m_captured = Part::None;
     deliver(part, Action::Up, event);
 }
+
+// Hidden while held (the list emptied, the window hidden), the bar gets no release: the part
+// is released here, so that no repeat runs on.
+void StdSSScrollBarWidget::hideEvent(QHideEvent *)
+{
+    if (m_captured == Part::None)
+        return;
+    QMouseEvent release(QEvent::MouseButtonRelease, QPointF(), QPointF(), Qt::LeftButton, Qt::NoButton,
+                        Qt::NoModifier);
+    mouseReleaseEvent(&release);
+}

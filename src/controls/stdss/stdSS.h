@@ -192,7 +192,8 @@ public:
     void PicDrsnik_MouseDown(Integer Button, Integer Shift, float X, float Y);
     void PicDrsnik_MouseMove(Integer Button, Integer Shift, float X, float Y);
     void PicDrsnik_MouseUp(Integer Button, Integer Shift, float X, float Y);
-    // The auto-repeat timer: the host runs a timer while Enabled and calls the tick on each expiry.
+    // The auto-repeat timer: the host runs a timer while Enabled and calls the tick on each expiry;
+    // the handler is called whenever Enabled changes.
     const ScrollTimer &tmrScroll() const { return m_tmrScroll; }
     void tmrScroll_Timer();
     void setScrollTimerHandler(std::function<void()> handler) { m_scrollTimerChanged = std::move(handler); }

@@ -103,8 +103,8 @@ void stdSS::contentFromThumb()
         setCanvasTop(0);
     else if (y == span)
         setCanvasTop(v - c);
-    else if (span != 0)
-        setCanvasTop(float(double(v - c) * y / span));
+    else if (span > 0)
+        setCanvasTop(std::clamp(float(double(v - c) * y / span), v - c, 0.0f));
 }
 
 void stdSS::setScrollTimer(bool enabled)
@@ -120,8 +120,9 @@ void stdSS::tmrScroll_Timer()
 {
     const float t = m_PicPoljeDrsnika.geometry.height, h = m_PicDrsnik.geometry.height;
     const float v = m_height, c = m_PicOzadje.geometry.height;
-    // The step is undefined without rows or without hidden content: nothing moves then.
-    if (ListCount <= 0 || c <= v)
+    // Without rows or hidden content the step is undefined, and a thumb taller than its track
+    // has no travel: nothing moves then.
+    if (ListCount <= 0 || c <= v || t < h)
         return;
     // Half of (hidden height / rows) in thumb pixels: about half a row per tick on a long list.
     const float exact = ((t - h) / ((c - v) / float(ListCount))) / 2;

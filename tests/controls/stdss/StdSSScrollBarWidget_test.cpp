@@ -135,9 +135,12 @@ TEST(StdSSScrollBarWidget, FollowsTheBarAndPaintsChangedColours)
 {
     Shown s;
     s.layOut();
-    ASSERT_NE(s.barAt({290, 100}), nullptr);
+    QWidget *held = s.barAt({290, 190});
+    ASSERT_NE(held, nullptr);
+    send(held, QEvent::MouseButtonPress, {290, 190}, Qt::LeftButton, Qt::LeftButton);
     s.pls.Clear();
-    EXPECT_EQ(s.barAt({290, 100}), nullptr); // hidden with the bar
+    EXPECT_EQ(s.barAt({290, 100}), nullptr); // hidden with the bar...
+    EXPECT_FALSE(s.pls.tmrScroll().Enabled); // ...and the held arrow let go
     for (int i = 1; i <= 30; ++i)
         s.pls.AddItem("f", {}, QString("A rather long title for row %1 that will not fit").arg(i), "12:34", 754);
     s.w.resize(250, 200);

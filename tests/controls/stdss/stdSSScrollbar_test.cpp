@@ -264,19 +264,22 @@ TEST(stdSSScrollbar, TicksWithoutAStepMoveNothing)
         EXPECT_TRUE(zero.pls.tmrScroll().Enabled);
     }
 
-    // No rows, content exactly as tall as the view, or shorter (bar kept visible): nothing moves.
+    // No rows, content exactly as tall as the view or shorter (bar kept visible), or a thumb
+    // taller than its track: nothing moves.
     Bar empty(0);
     Bar exact(10, true, 10, 161);
     Bar shorter(5);
-    for (Bar *b : {&empty, &exact, &shorter}) {
+    Bar tall(40, true, 200);
+    for (Bar *b : {&empty, &exact, &shorter, &tall}) {
         b->pls.AlwaysShowScroller(true);
         b->pls.PicPoljeDrsnika_MouseDown(Left, 0, 5, 150);
         b->ticks(3);
         b->pls.PicPoljeDrsnika_MouseUp(Left, 0, 5, 150);
-        b->pls.PicDol_MouseDown(Left, 0, 5, 5);
-        b->ticks(3);
-        b->pls.PicDol_MouseUp(Left, 0, 5, 5);
-        EXPECT_EQ(b->Tc(), 0) << b->ListCount();
+        for (auto press : {&stdSS::PicDol_MouseDown, &stdSS::PicGor_MouseDown}) {
+            (b->pls.*press)(Left, 0, 5, 5);
+            b->ticks(3);
+            EXPECT_EQ(b->Tc(), 0) << b->ListCount();
+        }
     }
     // A thumb dragged while nothing is hidden leaves the list at its start.
     empty.dragTo(100);
