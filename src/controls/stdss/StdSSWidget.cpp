@@ -16,7 +16,11 @@ StdSSWidget::StdSSWidget(QWidget *parent)
     : QWidget(parent), m_control(m_metrics, ui::TwipsPerPixel::ofScreen())
 {
     setAttribute(Qt::WA_OpaquePaintEvent);
-    m_control.setRepaintHandler([this] { update(); });
+    m_scrollBar = new StdSSScrollBarWidget(m_control, this);
+    m_control.setRepaintHandler([this] {
+        update();
+        m_scrollBar->sync();
+    });
     setFocusPolicy(Qt::StrongFocus);
     setMouseTracking(true); // moves without a button keep the hints
     setAcceptDrops(true);
@@ -33,7 +37,6 @@ void StdSSWidget::paintEvent(QPaintEvent *)
     QPainter painter(this);
     painter.fillRect(rect(), ui::toQColor(m_control.controlBackColor()));
     paintRows(painter);
-    paintScrollBar(painter);
 }
 
 // The canvas and its rows, element kind by element kind, back to front.
@@ -66,29 +69,6 @@ void StdSSWidget::paintRows(QPainter &painter) const
         ui::paint(painter, c.ČrtaČas(i), origin);
     });
     ui::paint(painter, c.picPremik(), origin); // a picture box lies above the row labels
-    painter.restore();
-}
-
-void StdSSWidget::paintScrollBar(QPainter &painter) const
-{
-    const stdSS &c = m_control;
-    const ui::PictureBox &bar = c.picScroll();
-    if (!bar.visible)
-        return;
-    ui::paint(painter, bar);
-    const QPointF barOrigin(bar.geometry.left, bar.geometry.top);
-    painter.save();
-    painter.setClipRect(QRectF(barOrigin, QSizeF(bar.geometry.width, bar.geometry.height)), Qt::IntersectClip);
-    ui::paint(painter, c.PicPoljeDrsnika(), barOrigin);
-    const QPointF trackOrigin = barOrigin + QPointF(c.PicPoljeDrsnika().geometry.left, c.PicPoljeDrsnika().geometry.top);
-    if (c.PicPoljeDrsnika().visible) {
-        ui::paint(painter, c.PicDrsnik(), trackOrigin);
-        const QPointF thumbOrigin = trackOrigin + QPointF(c.PicDrsnik().geometry.left, c.PicDrsnik().geometry.top);
-        if (c.PicDrsnik().visible)
-            ui::paint(painter, c.PicDrsnikD(), thumbOrigin);
-    }
-    ui::paint(painter, c.PicGor(), barOrigin);
-    ui::paint(painter, c.PicDol(), barOrigin);
     painter.restore();
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "controls/stdss/StdSSScrollBarWidget.h"
 #include "controls/stdss/stdSS.h"
 #include "ui/QtTextMetrics.h"
 
@@ -49,8 +50,10 @@ private:
     Target m_grab;
 
     void paintRows(QPainter &painter) const;
-    void paintScrollBar(QPainter &painter) const;
 
     ui::QtTextMetrics m_metrics;
     stdSS m_control;
+
+    // The scroll bar: a child lying over the bar's strip, with its own pointer input.
+    StdSSScrollBarWidget *m_scrollBar = nullptr;
 };

@@ -188,6 +188,40 @@ public:
     // Files dropped on a row or on the free surface; Effect comes back to the drag source.
     void dropFiles(ui::DataObject &Data, Long &Effect, Integer Button, Integer Shift, float X, float Y);
 
+    // ---- Scroll bar input from the widget host ----
+    // Each handler takes Button and Shift as pointer events carry them (buttons 1 left, 2 right,
+    // 4 middle, a mask of the held buttons on a move; Shift 1, Ctrl 2, Alt 4) and x, y in the
+    // part's own pixels. The host captures the pointer from a press to its release.
+    enum class ScrollMode { None, GOR, DOL, MGOR, MDOL };
+    struct ScrollTimer {
+        bool Enabled = false;
+        int Interval = 50; // milliseconds
+        ScrollMode Mode = ScrollMode::None;
+    };
+    void PicGor_MouseDown(Integer Button, Integer Shift, float X, float Y);
+    void PicGor_MouseMove(Integer Button, Integer Shift, float X, float Y);
+    void PicGor_MouseUp(Integer Button, Integer Shift, float X, float Y);
+    void PicDol_MouseDown(Integer Button, Integer Shift, float X, float Y);
+    void PicDol_MouseMove(Integer Button, Integer Shift, float X, float Y);
+    void PicDol_MouseUp(Integer Button, Integer Shift, float X, float Y);
+    void PicPoljeDrsnika_MouseDown(Integer Button, Integer Shift, float X, float Y);
+    void PicPoljeDrsnika_MouseUp(Integer Button, Integer Shift, float X, float Y);
+    void PicDrsnik_MouseDown(Integer Button, Integer Shift, float X, float Y);
+    void PicDrsnik_MouseMove(Integer Button, Integer Shift, float X, float Y);
+    void PicDrsnik_MouseUp(Integer Button, Integer Shift, float X, float Y);
+    // The auto-repeat timer: the host runs a timer while Enabled and calls the tick on each expiry;
+    // the handler is called whenever Enabled changes.
+    const ScrollTimer &tmrScroll() const { return m_tmrScroll; }
+    void tmrScroll_Timer();
+    void setScrollTimerHandler(std::function<void()> handler) { m_scrollTimerChanged = std::move(handler); }
+    float pressPoint() const { return m_pressPoint; } // last press on the track, 0 after its release
+    // The thumb's caps (children of the thumb) and pressed caps (children of the pressed layer).
+    const ui::PictureBox &PicDrsnikGor() const { return m_PicDrsnikGor; }
+    const ui::PictureBox &PicDrsnikDol() const { return m_PicDrsnikDol; }
+    const ui::PictureBox &PicDrsnikDGor() const { return m_PicDrsnikDGor; }
+    const ui::PictureBox &PicDrsnikDDol() const { return m_PicDrsnikDDol; }
+    // ---- end of scroll bar input ----
+
 private:
     enum class Look { Normal, Selected, Playing };
 
@@ -274,4 +308,22 @@ private:
     // The scroll bar.
     ui::PictureBox m_picScroll, m_PicGor, m_PicDol, m_PicPoljeDrsnika, m_PicDrsnik, m_PicDrsnikD;
     ui::PictureBox m_PicDrsnikGor, m_PicDrsnikDol, m_PicDrsnikDGor, m_PicDrsnikDDol;
+
+    // ---- Scroll bar behaviour ----
+    void setThumbHeight(float height);
+    void thumbResized();
+    void contentFromThumb();
+    void setScrollTimer(bool enabled);
+    void arrowDown(ui::PictureBox &arrow, ScrollMode mode, Integer Button);
+    void arrowMove(ui::PictureBox &arrow, Integer Button, float X, float Y);
+    void arrowUp(ui::PictureBox &arrow, Integer Button);
+    void arrowLook(ui::PictureBox &arrow, bool pressed);
+    void copyPiece(ui::PictureBox &part, Integer x, Integer y, Integer width, Integer height, int toX, int toY);
+    void tileVertically(ui::PictureBox &part, Integer x, Integer y, Integer width, Integer height);
+
+    ScrollTimer m_tmrScroll;
+    std::function<void()> m_scrollTimerChanged;
+    float m_pressPoint = 0;  // track coordinates
+    Integer m_grabOffset = 0; // thumb coordinates
+    // ---- end of scroll bar behaviour ----
 };

@@ -1,6 +1,9 @@
 // The colour properties: each lives in one template element and repaints the rows that show it.
 #include "controls/stdss/stdSS.h"
 
+#include <cstdint>
+#include <limits>
+
 using ui::Colour;
 using ui::Integer;
 
@@ -67,7 +70,7 @@ void stdSS::setBackgroundTimeColor(Colour Color)
 void stdSS::setSelectedTimeTextColor(Colour Color)
 {
     m_lblČasA.foreColor = Color;
-    for (int i = 1; i <= Integer(m_rows.size()); ++i)
+    for (int i = 1; i <= int(m_rows.size()); ++i)
         if (row(i).marked && i != Playing)
             row(i).timeStyle.colour = Color;
     redraw();
@@ -76,7 +79,7 @@ void stdSS::setSelectedTimeTextColor(Colour Color)
 void stdSS::setTimeTextColor(Colour Color)
 {
     m_lblČas0.foreColor = Color;
-    for (int i = 1; i <= Integer(m_rows.size()); ++i)
+    for (int i = 1; i <= int(m_rows.size()); ++i)
         if (!row(i).marked && i != Playing)
             row(i).timeStyle.colour = Color;
     redraw();
@@ -94,7 +97,7 @@ void stdSS::setTitleTextColor(Colour Color)
 {
     m_lblIme0.foreColor = Color;
     m_lblŠtevilka0.foreColor = Color;
-    for (int i = 1; i <= Integer(m_rows.size()); ++i) {
+    for (int i = 1; i <= int(m_rows.size()); ++i) {
         if (!row(i).marked && i != Playing) {
             row(i).titleStyle.colour = Color;
             row(i).numberStyle.colour = Color;
@@ -118,7 +121,7 @@ void stdSS::setSelectedTitleTextColor(Colour Color)
 {
     m_lblImeA.foreColor = Color;
     m_lblŠtevilkaA.foreColor = Color;
-    for (int i = 1; i <= Integer(m_rows.size()); ++i) {
+    for (int i = 1; i <= int(m_rows.size()); ++i) {
         if (row(i).marked && i != Playing) {
             row(i).titleStyle.colour = Color;
             row(i).numberStyle.colour = Color;
@@ -152,16 +155,25 @@ const ColourKey colourKeys[] = {
     {"PlayedBorderColor", 16576, &stdSS::PlayedBorderColor, &stdSS::setPlayedBorderColor},
 };
 
+qlonglong storedForm(Colour c) { return qlonglong(ui::Long(c)); }
+
 } // namespace
 
+// Colours are stored as 32-bit signed decimals, so system colours read back negative. A value
+// that is no number or does not fit 32 bits is unusable: the default stands in for it.
 void stdSS::ReadProperties(const ui::PropertyBag &bag)
 {
-    for (const ColourKey &k : colourKeys)
-        (this->*k.set)(Colour(bag.read(k.key, qlonglong(k.defaultValue)).toLongLong()));
+    for (const ColourKey &k : colourKeys) {
+        bool ok = false;
+        const qlonglong stored = bag.read(k.key, storedForm(k.defaultValue)).toLongLong(&ok);
+        const bool fits = ok && stored >= std::numeric_limits<ui::Long>::min() &&
+                          stored <= std::numeric_limits<std::uint32_t>::max();
+        (this->*k.set)(fits ? Colour(stored) : k.defaultValue);
+    }
 }
 
 void stdSS::WriteProperties(ui::PropertyBag &bag) const
 {
     for (const ColourKey &k : colourKeys)
-        bag.write(k.key, qlonglong((this->*k.get)()), qlonglong(k.defaultValue));
+        bag.write(k.key, storedForm((this->*k.get)()), storedForm(k.defaultValue));
 }

@@ -119,3 +119,66 @@ TEST(stdSSLayout, IncrementalLayoutMatchesAFullLayout)
     resize(f, 220, 120);
     EXPECT_EQ(snapshot(), before);
 }
+
+TEST(stdSSLayout, ResizingKeepsTheScrollPositionUntilSpaceOpensBelow)
+{
+    StdSSFixture f(200, 100);
+    f.add(20); // 321 high
+    f.pls.SelectIndex(13);
+    ASSERT_EQ(f.pls.PicOzadje().geometry.top, 100 - 208 - 1);
+    struct Step {
+        float w, h, top;
+        bool bar;
+    };
+    for (const Step &s : {Step{150, 100, -109, true}, // narrower: same place
+                          Step{200, 200, -109, true}, // taller, the last row still below the edge
+                          Step{200, 250, 250 - 321, true},
+                          Step{200, 321, 0, false}}) { // exactly as tall as the content
+        resize(f, s.w, s.h);
+        EXPECT_EQ(f.pls.PicOzadje().geometry.top, s.top) << s.w << "x" << s.h;
+        EXPECT_EQ(f.pls.picScroll().visible, s.bar) << s.w << "x" << s.h;
+        EXPECT_EQ(f.pls.PicOzadje().geometry.width, s.bar ? s.w - 16 : s.w);
+    }
+}
+
+// The joining lines follow the time cell only when the content changes size; the time cell
+// keeps the width it was created with.
+TEST(stdSSLayout, JoiningLinesFollowOnlyAContentResize)
+{
+    StdSSFixture f(200, 100);
+    f.add(3);
+    EXPECT_EQ(std::tuple(f.pls.Črta(3).x2, f.pls.ČrtaČas(3).x1, f.pls.ČrtaČas(3).x2), std::tuple(170, 170, 199));
+
+    f.pls.ŠirinaČasa = 40;
+    f.pls.Poravnaj();
+    EXPECT_EQ(f.pls.lblČas(2).geometry.left, 161);
+    EXPECT_EQ(f.pls.shpČas(2).geometry.left, 160);
+    resize(f, 200, 150); // the height alone: the content keeps its width
+    EXPECT_EQ(std::tuple(f.pls.Črta(2).x2, f.pls.ČrtaČas(2).x1, f.pls.ČrtaČas(2).x2), std::tuple(170, 170, 199));
+
+    resize(f, 180, 150);
+    EXPECT_EQ(f.pls.lblČas(2).geometry.left, 141);
+    EXPECT_EQ(std::tuple(f.pls.Črta(2).x2, f.pls.ČrtaČas(2).x1, f.pls.ČrtaČas(2).x2), std::tuple(140, 140, 179));
+    EXPECT_EQ(f.pls.shpČas(2).geometry.width, 31);
+    f.add(1); // a new row is laid out like the others
+    EXPECT_EQ(std::tuple(f.pls.lblČas(4).geometry.left, f.pls.ČrtaČas(4).x1, f.pls.ČrtaČas(4).x2),
+              std::tuple(141, 140, 179));
+}
+
+// Row loops must reach the last of 32767 rows without the row counter wrapping.
+TEST(stdSSLayout, AFullListIsLaidOutRecolouredAndSelectedToItsLastRow)
+{
+    StdSSFixture f(200, 100);
+    for (int i = 1; i <= 32767; ++i)
+        f.pls.AddItem("f", {}, "T", "0:01", 1);
+    resize(f, 150, 100);
+    EXPECT_EQ(f.pls.lblČas(32767).geometry.left, 134 - 29);
+    f.pls.setTitleTextColor(0x123456);
+    EXPECT_EQ(f.titleColour(32767), 0x123456u);
+    f.pls.SelectIndex(32767);
+    f.pls.NačinMultiSelect = 1;
+    f.pls.MS(32766);
+    EXPECT_TRUE(f.marked(32766));
+    f.pls.NoMS();
+    EXPECT_EQ(f.pls.PicOzadje().geometry.top, 100 - 32767 * 16 - 1);
+}
