@@ -723,6 +723,9 @@ void MpdPlayer::playCurrent()
         commands.push_back(sendSingle(*single));
     commands.push_back([id](mpd_connection *c) { return mpd_send_play_id(c, unsigned(id)); });
     perform(commands);
+    // Playing at a position is a song change even when the daemon's current song stays the same
+    // (stopped on it after finish-and-stop): the window selects the row on air.
+    queueSongChange();
 }
 
 void MpdPlayer::step(int delta)
@@ -854,6 +857,7 @@ Long MpdPlayer::PlayState()
 {
     return attempt<Long>(0, [this] {
         flush();
+        refreshStatus(); // the daemon's word, not the last idle report: a play just sent counts
         return Long(m_status.state);
     });
 }
