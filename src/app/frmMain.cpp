@@ -85,6 +85,7 @@ frmMain::frmMain(player::Player &player, Dialogs &dialogs, QWidget *parent)
       m_twips(ui::TwipsPerPixel::ofScreen())
 {
     setWindowTitle(AppTitle);
+    setFont(SansSerif.toQFont()); // the window's own font, inherited by its controls
     setWindowIcon(style()->standardIcon(QStyle::SP_MediaVolume));
     pls.ReadProperties(playlistDesign());
     pbrCurrent.container.showAbout = [this] { mnuHelpAbout_Click(); };
@@ -128,7 +129,7 @@ void frmMain::buildLayout()
 
     Toolbar = new QToolBar(client);
     Toolbar->setMovable(false);
-    Toolbar->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
+    Toolbar->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
     toolAddFile = Toolbar->addAction(style()->standardIcon(QStyle::SP_FileIcon), QStringLiteral("Add File"));
     toolAddFile->setToolTip(QStringLiteral("Add a new file."));
     toolDelFile = Toolbar->addAction(style()->standardIcon(QStyle::SP_TrashIcon), QStringLiteral("Del File"));
@@ -145,6 +146,7 @@ void frmMain::buildLayout()
     at(plsWidget, 0, 960, 4335, 4575);
     pbrWidget->setParent(client);
     at(pbrWidget, 0, 5520, 4335, 255);
+    pbrWidget->control(); // hands the control its size now: a tick may draw before the window shows
 
     cmdStartQueue = button(client, QStringLiteral("Start Queue"));
     at(cmdStartQueue, 0, 5880, 975, 375);

@@ -6,6 +6,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QStatusBar>
+#include "ui/Twips.h"
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -342,4 +343,34 @@ TEST(frmMain, ExitAndCloseShutDownOnce)
     closed.form.close(); // the close box: the same shutdown, without "Shutting down..."
     EXPECT_EQ(closed.player.calls(), QStringList{"SendCommand 40001"});
     EXPECT_EQ(closed.ends, 1);
+}
+
+TEST(frmMain, LaysTheWindowOutInTwips)
+{
+    Window w;
+    w.load();
+    const ui::TwipsPerPixel f = ui::TwipsPerPixel::ofScreen();
+    const auto px = [&](float l, float t, float wd, float h) {
+        const ui::PixelRect r = ui::twipsToPixels(l, t, wd, h, f);
+        return QRect(r.left, r.top, r.width, r.height);
+    };
+    EXPECT_EQ(w.form.plsWidget->geometry(), px(0, 960, 4335, 4575));
+    EXPECT_EQ(w.form.pbrWidget->geometry(), px(0, 5520, 4335, 255));
+    EXPECT_EQ(w.form.cmdStopAndPause->geometry(), px(120, 6360, 1575, 375));
+    EXPECT_EQ(w.form.cmdStopAndPause->text(), "Finish song && stop");
+    EXPECT_EQ(w.form.StatusBar->geometry(), px(0, 7440, 9600, 270));
+    EXPECT_EQ(w.form.windowTitle(), "tarvika");
+
+    w.drop({"/m/Opening jingle.ogg", "/m/Morning news.ogg", "/m/Weather.ogg"});
+    w.player.setTitle("/m/Morning news.ogg", "Radio - Morning news");
+    w.form.Command3_Click();
+    w.form.pls.SelectIndex(3);
+    w.form.pls.NePredvajaj = true;
+    w.form.pls.Play(2);
+    w.form.pls.NePredvajaj = false;
+    w.form.pbrCurrent.setValue(40);
+    w.form.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&w.form));
+    if (!qEnvironmentVariableIsEmpty("TARVIKA_SCREENSHOTS"))
+        w.form.grab().save(qEnvironmentVariable("TARVIKA_SCREENSHOTS") + "/frmMain.png");
 }

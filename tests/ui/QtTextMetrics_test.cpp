@@ -30,3 +30,9 @@ TEST(QtTextMetrics, WidthsAgreeWithQtLayout)
         EXPECT_EQ(metrics.textHeight(f), std::ceil(float(qt.height())));
     }
 }
+
+TEST(QtTextMetrics, ClassicWindowsFontsResolveToLiberationSans)
+{
+    for (const char *name : {"MS Sans Serif", "Tahoma"})
+        EXPECT_EQ(QFontInfo(Font{name}.toQFont()).family(), "Liberation Sans") << name;
+}
