@@ -10,4 +10,11 @@ QString fileNameTitle(const QString &path)
     return dot > 0 ? name.left(dot) : name;
 }
 
+QString entryTitle(const QString &artist, const QString &title, const QString &path)
+{
+    if (title.isEmpty())
+        return fileNameTitle(path);
+    return artist.isEmpty() ? title : artist + QStringLiteral(" - ") + title;
+}
+
 } // namespace player

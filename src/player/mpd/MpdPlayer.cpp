@@ -1,5 +1,7 @@
 #include "player/mpd/MpdPlayer.h"
 
+#include "player/FileNameTitle.h"
+
 #include "player/mpd/MpdConnection.h"
 #include "player/mpd/QueuePlan.h"
 #include "ui/Numeric.h"
@@ -56,16 +58,6 @@ bool readable(int fd)
 {
     pollfd p{fd, POLLIN, 0};
     return ::poll(&p, 1, 0) > 0;
-}
-
-// The file name without folder and extension, for Windows paths too.
-QString fileTitle(const QString &path)
-{
-    QString name = path.mid(std::max(path.lastIndexOf('/'), path.lastIndexOf('\\')) + 1);
-    const qsizetype dot = name.lastIndexOf('.');
-    if (dot > 0)
-        name.truncate(dot);
-    return name;
 }
 
 // A path that cannot travel as one argument of one command line is refused
@@ -684,11 +676,7 @@ QString MpdPlayer::entryTitle(int index)
     if (index < 0 || index >= int(m_queue.size()))
         return {};
     const Entry &e = m_queue[index];
-    if (!e.artist.isEmpty() && !e.title.isEmpty())
-        return e.artist + " - " + e.title;
-    if (!e.title.isEmpty())
-        return e.title;
-    return fileTitle(e.path);
+    return player::entryTitle(e.artist, e.title, e.path);
 }
 
 void MpdPlayer::queueSongChange()

@@ -84,8 +84,7 @@ QString TagTitles::read(const QString &path)
         if (!file.isNull() && file.tag()) {
             const QString title = text(file.tag()->title());
             const QString artist = text(file.tag()->artist());
-            if (!title.isEmpty())
-                return artist.isEmpty() ? title : artist + " - " + title;
+            return entryTitle(artist, title, path);
         }
     }
     return fileNameTitle(path);
