@@ -498,7 +498,14 @@ void frmMain::cmdStopAndPause_Click()
 
 void frmMain::cmdPlay_Click()
 {
-    Winamp.setPlaylistPosition(ui::addInteger(m_ResumePosition, 1));
+    const Integer next = ui::addInteger(m_ResumePosition, 1);
+    // Past the end of the list the player would keep its position and play the song that has
+    // just finished once more: a wrong song on air.
+    if (next >= Winamp.PlaylistLength()) {
+        m_dialogs.message(QStringLiteral("There is no next song: the playlist ends with the song that finished."));
+        return;
+    }
+    Winamp.setPlaylistPosition(next);
     Winamp.SendCommand(player::PlayCommand);
 }
 

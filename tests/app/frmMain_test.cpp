@@ -142,6 +142,14 @@ TEST(frmMain, FinishSongAndStopThenPlayContinuesWithTheNextSong)
     w.player.clearCalls();
     w.form.cmdPlay_Click();
     EXPECT_EQ(w.writes(), QStringList({"setPlaylistPosition 4", "SendCommand 40045"}));
+
+    // After the last song there is nothing to continue with: the finished song must not play again.
+    w.player.setPlaylistPosition(4);
+    w.form.cmdStopAndPause_Click();
+    w.player.clearCalls();
+    w.form.cmdPlay_Click();
+    EXPECT_TRUE(w.writes().isEmpty());
+    EXPECT_EQ(w.messages(), QStringList{"There is no next song: the playlist ends with the song that finished."});
 }
 
 TEST(frmMain, FinishSongAndStopBeyondTheRememberedRangeChangesNothing)
