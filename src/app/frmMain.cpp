@@ -77,12 +77,12 @@ QPushButton *button(QWidget *parent, const QString &caption)
 
 } // namespace
 
-frmMain::frmMain(player::Player &player, Dialogs &dialogs, QWidget *parent)
+frmMain::frmMain(player::Player &player, MciPlatform &media, Dialogs &dialogs, QWidget *parent)
     : QMainWindow(parent, Qt::Window | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
                               Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint),
       plsWidget(new StdSSWidget), pbrWidget(new controls::ctlProgressWidget(progressDesign())),
       pls(plsWidget->control()), pbrCurrent(pbrWidget->control()), Winamp(player), m_dialogs(dialogs),
-      m_twips(ui::TwipsPerPixel::ofScreen())
+      m_mci(media), m_twips(ui::TwipsPerPixel::ofScreen())
 {
     setWindowTitle(AppTitle);
     setFont(SansSerif.toQFont()); // the window's own font, inherited by its controls
@@ -92,6 +92,7 @@ frmMain::frmMain(player::Player &player, Dialogs &dialogs, QWidget *parent)
     buildMenus();
     buildLayout();
     buildChannels();
+    buildQueue();
 
     tmrProgressCurrent.setInterval(500);
     tmrSongNames.setInterval(500);
@@ -231,6 +232,7 @@ void frmMain::buildChannels()
         auto *slider = new QSlider(Qt::Vertical, frame);
         slider->setRange(0, 100);
         slider->setInvertedAppearance(true); // position 0 at the top
+        slider->setInvertedControls(true);   // and the up key moves it up
         at(slider, 60, 240, 285, 1665);
         *sliders[i] = slider;
         const std::pair<const char *, std::pair<float, float>> scale[] = {
@@ -270,14 +272,30 @@ void frmMain::wire()
     connect(toolAddFile, &QAction::triggered, this, entry([this](bool) { Toolbar_ButtonClick(1); }));
     connect(toolDelFile, &QAction::triggered, this, entry([this](bool) { Toolbar_ButtonClick(2); }));
 
-    const std::pair<QPushButton *, void (frmMain::*)()> buttons[] = {
+    // Buttons and option buttons, the timers and the sliders: each to its handler.
+    const std::pair<QAbstractButton *, void (frmMain::*)()> buttons[] = {
         {cmdStartQueue, &frmMain::cmdStartQueue_Click}, {cmdStopAll, &frmMain::cmdStopAll_Click},
         {cmdStopAndPause, &frmMain::cmdStopAndPause_Click}, {cmdPlay, &frmMain::cmdPlay_Click},
         {cmdSkipBack, &frmMain::cmdSkipBack_Click}, {cmdSkipNext, &frmMain::cmdSkipNext_Click},
         {cmdHide, &frmMain::cmdHide_Click}, {Command1, &frmMain::Command1_Click},
-        {Command2, &frmMain::Command2_Click}, {Command3, &frmMain::Command3_Click}};
+        {Command2, &frmMain::Command2_Click}, {Command3, &frmMain::Command3_Click},
+        {cmdInsertAudio, &frmMain::cmdInsertAudio_Click}, {cmdMoveUp, &frmMain::cmdMoveUp_Click},
+        {cmdMoveDown, &frmMain::cmdMoveDown_Click}, {opnAll, &frmMain::opnAll_Click},
+        {opnLeft, &frmMain::opnLeft_Click}, {opnRight, &frmMain::opnRight_Click}, {opnOff, &frmMain::opnOff_Click}};
     for (const auto &[b, handler] : buttons)
-        connect(b, &QPushButton::clicked, this, entry([this, handler = handler](bool) { (this->*handler)(); }));
+        connect(b, &QAbstractButton::clicked, this, entry([this, handler = handler](bool) { (this->*handler)(); }));
+    const std::pair<QTimer *, void (frmMain::*)()> timers[] = {
+        {&tmrProgressCurrent, &frmMain::tmrProgressCurrent_Timer}, {&tmrSongNames, &frmMain::tmrSongNames_Timer},
+        {&tmrNearEnd, &frmMain::tmrNearEnd_Timer}, {&tmrFade, &frmMain::tmrFade_Timer},
+        {&tmrCloseOld, &frmMain::tmrCloseOld_Timer}};
+    for (const auto &[t, handler] : timers)
+        connect(t, &QTimer::timeout, this, entry([this, handler = handler] { (this->*handler)(); }));
+    // Setting a slider from the program sends nothing: RefreshVolumeSliders blocks the signal.
+    const std::pair<QSlider *, void (frmMain::*)()> sliders[] = {{sldLeftVol, &frmMain::sldLeftVol_Scroll},
+                                                                 {sldRightVol, &frmMain::sldRightVol_Scroll},
+                                                                 {sldMasterVol, &frmMain::sldMasterVol_Scroll}};
+    for (const auto &[s, handler] : sliders)
+        connect(s, &QSlider::valueChanged, this, entry([this, handler = handler](int) { (this->*handler)(); }));
 
     pls.events.Play = entry([this](const QString &f) { pls_Play(f); });
     pls.events.OLEDragDrop = entry([this](ui::DataObject &data, Long &effect, Integer &, Integer &, float &, float &) {
@@ -285,10 +303,12 @@ void frmMain::wire()
     });
     pls.events.ShowMenu = entry([this] { pls_ShowMenu(); });
     pls.events.DurationChange = [](Long) {};
-
     connect(&Winamp, &player::Player::SongChange, this, entry([this] { Winamp_SongChange(); }));
-    connect(&tmrProgressCurrent, &QTimer::timeout, this, entry([this] { tmrProgressCurrent_Timer(); }));
-    connect(&tmrSongNames, &QTimer::timeout, this, entry([this] { tmrSongNames_Timer(); }));
+
+    // The queue tree; its drops come through the event filter.
+    connect(trvQueue, &QTreeWidget::itemClicked, this, entry([this] { trvQueue_Click(); }));
+    connect(trvQueue, &QTreeWidget::itemDoubleClicked, this, entry([this] { trvQueue_DblClick(); }));
+    trvQueue->viewport()->installEventFilter(this);
 }
 
 void frmMain::guard(const std::function<void()> &handler)

@@ -3,6 +3,7 @@
 #include "app/Dialogs.h"
 #include "controls/progress/ctlProgressWidget.h"
 #include "controls/stdss/StdSSWidget.h"
+#include "mci/ModuleMultimedia.h"
 #include "player/Player.h"
 #include "ui/Numeric.h"
 #include "ui/Twips.h"
@@ -15,6 +16,7 @@
 class QAction;
 class QGroupBox;
 class QLabel;
+class QLineEdit;
 class QMenu;
 class QPushButton;
 class QRadioButton;
@@ -22,18 +24,20 @@ class QSlider;
 class QStatusBar;
 class QToolBar;
 class QTreeWidget;
+class QTreeWidgetItem;
 
 namespace app {
 
 class frmMessage;
 
 // The main window: the link to the player, the playlist and its mirror in the
-// player, the transport and list commands, start-up and shutdown.
+// player, the transport and list commands, start-up and shutdown, and the media
+// queue that plays through the media devices (its commands start disabled).
 class frmMain : public QMainWindow {
     Q_OBJECT
 
 public:
-    frmMain(player::Player &player, Dialogs &dialogs, QWidget *parent = nullptr);
+    frmMain(player::Player &player, MciPlatform &media, Dialogs &dialogs, QWidget *parent = nullptr);
     ~frmMain() override;
 
     // Start-up. Afterwards the window is running, or has ended (the player is not running).
@@ -62,6 +66,10 @@ public:
     QRadioButton *opnLeft, *opnRight, *opnAll, *opnOff;
     QSlider *sldLeftVol, *sldRightVol, *sldMasterVol;
     QPushButton *cmdInsertAudio, *cmdMoveUp, *cmdMoveDown;
+    // Shows a queue entry's title and file on a click. Hidden, like the queue tree that the playlist covers.
+    QLabel *lblQueueInfo;
+    // The crossfade's settings, read on every tick as whole numbers. Hidden: nothing on the window sets them.
+    QLineEdit *txtNearEndThreshold, *txtFadeStartThreshold, *txtFadeStep;
     QStatusBar *StatusBar;
     QLabel *statusPanels[3];
     QMenu *mnuFile, *mnuPls, *mnuHelp;
@@ -71,6 +79,13 @@ public:
     bool Loaded() const { return m_Loaded; }
     bool AllowTitleRefresh() const { return m_AllowTitleRefresh; }
     ui::Integer ResumePosition() const { return m_ResumePosition; }
+    const QString &CurrentAlias() const { return m_CurrentAlias; }
+    ui::Integer CurrentIndex() const { return m_CurrentIndex; }
+    bool Fading() const { return m_Fading; }
+
+    // Adds an entry at the bottom of the queue: key is the media file's path (and its device alias), text the
+    // title shown. Keys are unique: false, and nothing added, when the queue holds the key already.
+    bool addQueueEntry(const QString &key, const QString &text);
 
     // Handlers, reached through the wiring of the constructor.
     void cmdStartQueue_Click();
@@ -97,8 +112,26 @@ public:
     void tmrProgressCurrent_Timer();
     void tmrSongNames_Timer();
 
+    void trvQueue_Click();
+    void trvQueue_DblClick();
+    void trvQueue_OLEDragDrop(ui::DataObject &Data, ui::Long &Effect);
+    void cmdMoveUp_Click();
+    void cmdMoveDown_Click();
+    void cmdInsertAudio_Click();
+    void tmrNearEnd_Timer();
+    void tmrFade_Timer();
+    void tmrCloseOld_Timer();
+    void opnAll_Click();
+    void opnLeft_Click();
+    void opnRight_Click();
+    void opnOff_Click();
+    void sldLeftVol_Scroll();
+    void sldRightVol_Scroll();
+    void sldMasterVol_Scroll();
+
 protected:
     void closeEvent(QCloseEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     void AddFile(const QString &path);
@@ -107,9 +140,19 @@ private:
     void UpdatePlaylistFromWinamp();
     void playSelectedRow();
 
+    void OpenQueueItem();
+    void PlayQueueItem();
+    void RefreshVolumeSliders();
+    QTreeWidgetItem *selectedQueueEntry() const;
+    QString queueKey(int index) const; // of entry 1..n; throws when there is none
+    void moveQueueEntry(int offset);
+    void setChannels(const QString &left, const QString &right);
+    bool queueDropEvent(QEvent *event);
+
     void buildLayout();
     void buildMenus();
     void buildChannels();
+    void buildQueue();
     void wire();
     void Form_Unload();
     void end();
@@ -119,6 +162,7 @@ private:
 
     player::Player &Winamp;
     Dialogs &m_dialogs;
+    ModuleMultimedia m_mci;
     ui::TwipsPerPixel m_twips;
     std::unique_ptr<frmMessage> m_message;
 

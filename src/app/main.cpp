@@ -1,6 +1,7 @@
 #include "app/AppInfo.h"
 #include "app/QtDialogs.h"
 #include "app/frmMain.h"
+#include "mci/device/MciInterpreter.h"
 #include "player/PlayerFactory.h"
 
 #include <QApplication>
@@ -21,7 +22,8 @@ int main(int argc, char **argv)
         dialogs.message(QString::fromUtf8(e.what()), app::Dialogs::Icon::Critical);
         return 1;
     }
-    app::frmMain window(*player, dialogs);
+    MciInterpreter media; // TARVIKA_MCI_AO chooses its audio output
+    app::frmMain window(*player, media, dialogs);
     window.Form_Load();
     if (window.hasEnded())
         return 0;

@@ -4,6 +4,7 @@
 #include "ScriptedDialogs.h"
 #include "ToneFiles.h"
 #include "app/frmMain.h"
+#include "mci/device/MciInterpreter.h"
 #include "player/mpd/MpdPlayer.h"
 #include "player/mpv/MpvPlayer.h"
 
@@ -44,7 +45,7 @@ protected:
         c = tones.make("c.ogg", 40, "Gamma", {}, 330);
         d = tones.make("d.flac", 3);
         engine = startEngine(GetParam());
-        form = std::make_unique<app::frmMain>(*engine.player, dialogs);
+        form = std::make_unique<app::frmMain>(*engine.player, media, dialogs);
         form->endProgram = [] {};
         form->Form_Load();
         ASSERT_TRUE(form->Loaded());
@@ -75,6 +76,7 @@ protected:
     QString a, b, c, d;
     Engine engine;
     ScriptedDialogs dialogs;
+    MciInterpreter media{MediaDeviceOptions{"null", {}}};
     std::unique_ptr<app::frmMain> form;
 };
 
@@ -149,7 +151,8 @@ TEST(BroadcastStartUp, WithoutADaemonTheProgramSaysSoAndEnds)
     player::MpdPlayer player;
     qunsetenv("MPD_HOST");
     ScriptedDialogs dialogs;
-    app::frmMain form(player, dialogs);
+    MciInterpreter media{MediaDeviceOptions{"null", {}}};
+    app::frmMain form(player, media, dialogs);
     int ends = 0;
     form.endProgram = [&] { ++ends; };
     form.Form_Load();

@@ -1,3 +1,4 @@
+#include "RecordingMciPlatform.h"
 #include "ScriptedDialogs.h"
 #include "app/frmMain.h"
 #include "player/RecordingPlayer.h"
@@ -18,7 +19,8 @@ namespace {
 struct Window {
     RecordingPlayer player;
     ScriptedDialogs dialogs;
-    app::frmMain form{player, dialogs};
+    RecordingMciPlatform media;
+    app::frmMain form{player, media, dialogs};
     int ends = 0;
 
     explicit Window(bool running = true)
