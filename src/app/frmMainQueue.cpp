@@ -40,15 +40,6 @@ Integer setting(const QLineEdit *field)
     return ui::checkedCast<Integer>(value);
 }
 
-QStringList localFiles(const QMimeData *data)
-{
-    QStringList files;
-    for (const QUrl &url : data ? data->urls() : QList<QUrl>())
-        if (url.isLocalFile())
-            files << url.toLocalFile();
-    return files;
-}
-
 } // namespace
 
 void frmMain::buildQueue()
@@ -115,7 +106,7 @@ bool frmMain::queueDropEvent(QEvent *event)
     case QEvent::DragEnter:
     case QEvent::DragMove: {
         auto *drag = static_cast<QDragMoveEvent *>(event);
-        if (localFiles(drag->mimeData()).isEmpty())
+        if (ui::localFiles(drag->mimeData()).isEmpty())
             drag->ignore();
         else
             drag->acceptProposedAction();
@@ -123,7 +114,7 @@ bool frmMain::queueDropEvent(QEvent *event)
     }
     case QEvent::Drop: {
         auto *drop = static_cast<QDropEvent *>(event);
-        ui::DataObject data{localFiles(drop->mimeData())};
+        ui::DataObject data{ui::localFiles(drop->mimeData())};
         Long effect = Long(drop->proposedAction());
         guard([&] { trvQueue_OLEDragDrop(data, effect); });
         drop->setDropAction(Qt::DropAction(effect & (Qt::CopyAction | Qt::MoveAction | Qt::LinkAction)));

@@ -123,17 +123,6 @@ int keyDownShift(const QKeyEvent *event)
     return bits;
 }
 
-QStringList localFiles(const QMimeData *data)
-{
-    QStringList files;
-    if (!data)
-        return files;
-    for (const QUrl &url : data->urls())
-        if (url.isLocalFile())
-            files << url.toLocalFile();
-    return files;
-}
-
 bool inBox(const ui::PictureBox &box, QPointF pos)
 {
     return box.visible && box.geometry.contains(float(pos.x()), float(pos.y()));
@@ -280,7 +269,7 @@ bool StdSSWidget::event(QEvent *event)
 
 void StdSSWidget::dragEnterEvent(QDragEnterEvent *event)
 {
-    if (!localFiles(event->mimeData()).isEmpty())
+    if (!ui::localFiles(event->mimeData()).isEmpty())
         event->acceptProposedAction();
 }
 
@@ -297,7 +286,7 @@ void StdSSWidget::dragMoveEvent(QDragMoveEvent *event)
 void StdSSWidget::dropEvent(QDropEvent *event)
 {
     const Target target = targetAt(event->position());
-    ui::DataObject data{localFiles(event->mimeData())};
+    ui::DataObject data{ui::localFiles(event->mimeData())};
     if ((target.kind != Target::Row && target.kind != Target::Surface) || data.Files.isEmpty()) {
         event->ignore();
         return;
