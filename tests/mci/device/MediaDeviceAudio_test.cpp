@@ -68,9 +68,10 @@ protected:
             EXPECT_EQ(mci.PlayMedia("tone", "", ""), "Success");
             ui::Long length = 0;
             const QDeadlineTimer deadline(30000);
-            while (!mci.IsAtEnd("tone", length) && !deadline.hasExpired())
+            bool atEnd = false;
+            while (!(atEnd = mci.IsAtEnd("tone", length)) && !deadline.hasExpired())
                 QThread::msleep(10);
-            EXPECT_FALSE(deadline.hasExpired()) << "the tone never reached its end";
+            EXPECT_TRUE(atEnd) << "the tone never reached its end";
             EXPECT_EQ(mci.CloseMedia("tone"), "Success"); // closing flushes the file
         }
         QFile file(pcm);
