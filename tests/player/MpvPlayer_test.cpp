@@ -4,6 +4,7 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QSignalSpy>
 #include <QTest>
@@ -37,6 +38,23 @@ QStringList listOf(Player &player)
 }
 
 bool waitFor(const std::function<bool()> &condition) { return QTest::qWaitFor(condition, patience); }
+
+// The engine updates a position on its own turns, so a song just paused may still move by a few
+// milliseconds: waits until the reported position holds still.
+Long heldPosition(Player &player)
+{
+    Long last = -1;
+    QElapsedTimer held;
+    EXPECT_TRUE(waitFor([&] {
+        const Long now = player.Position();
+        if (now != last || !held.isValid()) {
+            last = now;
+            held.start();
+        }
+        return held.elapsed() >= 300;
+    })) << "the position never held still";
+    return last;
+}
 
 class MpvPlayerTest : public testing::Test {
 protected:
@@ -95,9 +113,10 @@ TEST_F(MpvPlayerTest, PausesResumesSkipsAndStopsKeepingTheList)
     EXPECT_EQ(player.CurrentFileName(), songs[0]);
     EXPECT_EQ(player.SongLength(), 30);
 
+    ASSERT_TRUE(waitFor([&] { return player.Position() > 500; })); // a restart would show
     player.PausePlayback();
     EXPECT_EQ(player.PlayState(), Paused);
-    const Long pausedAt = player.Position();
+    const Long pausedAt = heldPosition(player);
     rewrite(player, {songs[1], songs[0], songs[1]}); // a paused song is spared too
     QTest::qWait(300);
     EXPECT_EQ(player.PlayState(), Paused);

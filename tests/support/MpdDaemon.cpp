@@ -9,6 +9,7 @@
 #include <cstring>
 #include <poll.h>
 #include <stdexcept>
+#include <sys/prctl.h>
 #include <sys/socket.h>
 #include <sys/un.h>
 #include <unistd.h>
@@ -114,6 +115,14 @@ void MpdDaemon::start()
 {
     if (running())
         return;
+    // The daemon dies with the thread that starts it, even when a crash or a time limit ends the
+    // program before the destructor can stop it.
+    const pid_t parent = ::getpid();
+    m_process.setChildProcessModifier([parent] {
+        ::prctl(PR_SET_PDEATHSIG, SIGKILL);
+        if (::getppid() != parent) // the parent was gone before the line above
+            ::_exit(1);
+    });
     m_process.setProcessChannelMode(QProcess::MergedChannels);
     m_process.setStandardOutputFile(m_dir.filePath("output"), QIODevice::Append);
     m_process.start("/usr/bin/mpd", {"--no-daemon", m_dir.filePath("mpd.conf")});

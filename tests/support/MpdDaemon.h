@@ -7,7 +7,8 @@
 // A private Music Player Daemon for tests and benchmarks: its own folder (music,
 // playlists, database, log), a unix socket in it, the null audio output (which
 // keeps the timing of real playback). Started by the constructor, stopped by the
-// destructor; it can be killed and started again on the same socket.
+// destructor; it can be killed and started again on the same socket. It is killed
+// when the thread that started it ends, so a crashed test leaves no daemon behind.
 class MpdDaemon {
 public:
     // extraConfig: more lines for mpd.conf (for instance a max_playlist_length).

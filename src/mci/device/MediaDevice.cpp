@@ -111,8 +111,10 @@ MciError MediaDevice::play(qint64 from, qint64 to)
     const char *seek[] = {"seek", start.constData(), "absolute+exact", nullptr};
     if (mpv_set_property_string(m_mpv, "end", end.constData()) < 0 || mpv_command(m_mpv, seek) < 0)
         return MciError::DeviceFailed;
-    // Sound starts once the seek has landed: what was decoded before (with older gains, or the old end) is gone.
-    if (waitFor(MPV_EVENT_PLAYBACK_RESTART, seekTimeoutMs) != Wait::Seen ||
+    // Sound starts once this seek has landed: what was decoded before (with older gains, or the old end) is
+    // gone. The restart that ends the opening may still come first; it does not count.
+    if (waitFor(MPV_EVENT_SEEK, seekTimeoutMs) != Wait::Seen ||
+        waitFor(MPV_EVENT_PLAYBACK_RESTART, seekTimeoutMs) != Wait::Seen ||
         mpv_set_property_string(m_mpv, "pause", "no") < 0)
         return MciError::DeviceFailed;
     m_stopAt = to;

@@ -285,9 +285,10 @@ int MpvPlayer::validPosition(int index) const
 
 void MpvPlayer::playEntry(int index)
 {
-    disarmStopAfterSong();
     command({"playlist-play-index", QByteArray::number(index)});
-    // After the switch, so the song that is leaving is not heard again for a moment.
+    // Only after the switch: a song held at its end would go on to the next entry once released,
+    // and the song that is leaving would be heard again for a moment.
+    disarmStopAfterSong();
     setEngineProperty("pause", "no");
     m_position = index;
 }
@@ -306,9 +307,10 @@ void MpvPlayer::stopAfterSong()
 
 void MpvPlayer::stopNow()
 {
-    disarmStopAfterSong();
-    // Plain "stop" would empty the playlist.
+    // Plain "stop" would empty the playlist. The stop comes first: a song held at its end
+    // goes on to the next entry as soon as it is no longer held.
     command({"stop", "keep-playlist"});
+    disarmStopAfterSong();
 }
 
 void MpvPlayer::disarmStopAfterSong()

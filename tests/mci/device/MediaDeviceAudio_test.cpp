@@ -7,6 +7,7 @@
 #include <QFile>
 #include <QThread>
 #include <QtEndian>
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <functional>
@@ -15,25 +16,35 @@
 
 namespace {
 
-struct Levels {
-    double left = 0;
-    double right = 0;
+struct Level {
+    double rms = 0;
+    double peak = 0;
 };
 
-// Root mean square of each channel of raw interleaved 16-bit stereo samples.
+struct Levels {
+    Level left, right;
+};
+
+// Root mean square and peak of each channel of raw interleaved 16-bit stereo samples.
+// A burst of sound with other gains moves the peak even when it is too short to move the mean.
 Levels levels(const QByteArray &pcm)
 {
     std::vector<qint16> samples(pcm.size() / 2);
     std::memcpy(samples.data(), pcm.constData(), samples.size() * sizeof(qint16));
-    double left = 0, right = 0;
+    Levels result;
     const std::size_t frames = samples.size() / 2;
+    const auto add = [](Level &level, qint16 sample) {
+        const double value = qFromLittleEndian(sample);
+        level.rms += value * value;
+        level.peak = std::max(level.peak, std::abs(value));
+    };
     for (std::size_t i = 0; i < frames; ++i) {
-        const double l = qFromLittleEndian(samples[2 * i]);
-        const double r = qFromLittleEndian(samples[2 * i + 1]);
-        left += l * l;
-        right += r * r;
+        add(result.left, samples[2 * i]);
+        add(result.right, samples[2 * i + 1]);
     }
-    return frames ? Levels{std::sqrt(left / frames), std::sqrt(right / frames)} : Levels{};
+    for (Level *level : {&result.left, &result.right})
+        level->rms = frames ? std::sqrt(level->rms / frames) : 0;
+    return result;
 }
 
 class MediaDeviceAudioTest : public ::testing::Test {
@@ -56,9 +67,11 @@ protected:
             settings(mci);
             EXPECT_EQ(mci.PlayMedia("tone", "", ""), "Success");
             ui::Long length = 0;
-            const QDeadlineTimer deadline(15000);
-            while (!mci.IsAtEnd("tone", length) && !deadline.hasExpired())
+            const QDeadlineTimer deadline(30000);
+            bool atEnd = false;
+            while (!(atEnd = mci.IsAtEnd("tone", length)) && !deadline.hasExpired())
                 QThread::msleep(10);
+            EXPECT_TRUE(atEnd) << "the tone never reached its end";
             EXPECT_EQ(mci.CloseMedia("tone"), "Success"); // closing flushes the file
         }
         QFile file(pcm);
@@ -76,8 +89,9 @@ protected:
 TEST_F(MediaDeviceAudioTest, ChannelsAndVolumesShapeTheSoundWritten)
 {
     const Levels full = play([](ModuleMultimedia &) {});
-    ASSERT_GT(full.left, 1000);
-    EXPECT_NEAR(full.right / full.left, 1.0, 0.02);
+    ASSERT_GT(full.left.rms, 1000);
+    EXPECT_NEAR(full.right.rms / full.left.rms, 1.0, 0.02);
+    EXPECT_NEAR(full.right.peak / full.left.peak, 1.0, 0.02);
 
     const struct {
         const char *name;
@@ -103,8 +117,10 @@ TEST_F(MediaDeviceAudioTest, ChannelsAndVolumesShapeTheSoundWritten)
     };
     for (const auto &c : cases) {
         const Levels got = play(c.settings);
-        EXPECT_NEAR(got.left / full.left, c.left, 0.02) << c.name;
-        EXPECT_NEAR(got.right / full.right, c.right, 0.02) << c.name;
+        EXPECT_NEAR(got.left.rms / full.left.rms, c.left, 0.02) << c.name;
+        EXPECT_NEAR(got.right.rms / full.right.rms, c.right, 0.02) << c.name;
+        EXPECT_NEAR(got.left.peak / full.left.peak, c.left, 0.02) << c.name;
+        EXPECT_NEAR(got.right.peak / full.right.peak, c.right, 0.02) << c.name;
     }
 }
 

@@ -5,6 +5,7 @@
 
 #include <QCoreApplication>
 #include <QMap>
+#include <QSignalSpy>
 #include <QTest>
 #include <QThread>
 #include <gtest/gtest.h>
@@ -149,12 +150,13 @@ TEST_F(MpdPlayerTest, finishesTheSongThenStopsAndPlayGoesOnWithTheNext)
 {
     open();
     write({shortA, shortB, shortC});
+    QSignalSpy started(mpd.get(), &MpdPlayer::SongChange);
     mpd->setPlaylistPosition(0);
     mpd->StartPlayback();
     const long resume = mpd->PlaylistPosition();
     ASSERT_EQ(resume, 0);
 
-    QTest::qWait(200); // the start's own song change
+    ASSERT_TRUE(started.count() > 0 || started.wait(kWaitMs)); // the start's own song change
     QList<long> statesSeen;
     QObject::connect(mpd.get(), &MpdPlayer::SongChange, [&] { statesSeen << mpd->PlayState(); });
     mpd->SendCommand(40157);
@@ -387,7 +389,7 @@ TEST_F(MpdPlayerTest, aDaemonLostWhilePlayingIsFoundAgainWhenItReturns)
 
 TEST_F(MpdPlayerTest, aDaemonThatStopsAnsweringIsTakenForLostUntilItAnswersAgain)
 {
-    qputenv("MPD_TIMEOUT", "1");
+    qputenv("MPD_TIMEOUT", "3"); // short, yet long enough for a daemon that is only slow
     open();
     qunsetenv("MPD_TIMEOUT");
     write({longX});
