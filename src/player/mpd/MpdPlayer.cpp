@@ -3,6 +3,7 @@
 #include "player/FileNameTitle.h"
 
 #include "player/mpd/MpdConnection.h"
+#include "player/mpd/MpdIndexing.h"
 #include "player/mpd/QueuePlan.h"
 #include "ui/Numeric.h"
 
@@ -84,10 +85,7 @@ QString summary(const QStringList &refusals)
     return shown.join('\n');
 }
 
-QString tag(const mpd_song *song, mpd_tag_type type)
-{
-    return QString::fromUtf8(mpd_song_get_tag(song, type, 0));
-}
+QString tag(const mpd_song *song, mpd_tag_type type) { return QString::fromUtf8(mpd_song_get_tag(song, type, 0)); }
 
 std::function<bool(mpd_connection *)> sendSingle(int state)
 {
@@ -436,11 +434,14 @@ void MpdPlayer::flush()
         return;
     m_pending = false;
     m_flushTimer.stop();
+    m_indexed.clear();
     QStringList refusals;
     for (int unknown = 0;;) {
         const Applied applied = applyPlan(makePlan());
         if (applied.outcome == Outcome::Done)
             break;
+        if (applied.outcome == Outcome::Indexed)
+            continue; // each file once, so this ends
         refusals << applied.message;
         if (applied.outcome == Outcome::Full)
             break;
@@ -475,7 +476,7 @@ MpdPlayer::Applied MpdPlayer::applyPlan(const QueuePlan &plan)
 {
     const std::vector<QueueEdit> &edits = plan.edits;
     if (edits.empty()) { // nothing to send; entries refused before may be dropped
-        rebuildQueue(plan, {}, -1, false, {});
+        rebuildQueue(plan, {}, -1, false, false, {});
         return {};
     }
     mpd_connection *c = m_command->get();
@@ -510,8 +511,7 @@ MpdPlayer::Applied MpdPlayer::applyPlan(const QueuePlan &plan)
                 m_command->check(mpd_send_delete_range(c, unsigned(e.from), unsigned(e.to)));
                 break;
             case QueueEdit::Move:
-                m_command->check(
-                    mpd_send_move_range(c, unsigned(e.from), unsigned(e.from + e.count), unsigned(e.to)));
+                m_command->check(mpd_send_move_range(c, unsigned(e.from), unsigned(e.from + e.count), unsigned(e.to)));
                 break;
             case QueueEdit::Add:
                 ++adds;
@@ -551,7 +551,8 @@ MpdPlayer::Applied MpdPlayer::applyPlan(const QueuePlan &plan)
 
     const bool full = failed >= 0 && failedCode == MPD_SERVER_ERROR_PLAYLIST_MAX;
     const QString refusedPath = failed >= 0 ? m_wanted[edits[failed].wanted] : QString();
-    rebuildQueue(plan, ids, failed, full, message);
+    const bool indexed = failedCode == MPD_SERVER_ERROR_NO_EXIST && indexNewFile(refusedPath);
+    rebuildQueue(plan, ids, failed, full, indexed, message);
 
     // The version these edits leave is ours: later events about it change nothing.
     const Status s = failed < 0 && last ? *last : fetchStatus();
@@ -562,13 +563,16 @@ MpdPlayer::Applied MpdPlayer::applyPlan(const QueuePlan &plan)
 
     if (failed < 0)
         return {};
+    if (indexed)
+        return {Outcome::Indexed, {}};
     return {full ? Outcome::Full : Outcome::Refused, full ? message : refusalText(refusedPath, message)};
 }
 
 // The queue after the plan's edits up to the one that failed: kept entries,
 // added ones, and the refused file (all files from it on when the queue is
-// full). Entries appended but not yet moved into place stand at the end.
-void MpdPlayer::rebuildQueue(const QueuePlan &plan, const std::vector<int> &ids, int failed, bool full,
+// full; none when it is to be sent again). Entries appended but not yet moved
+// into place stand at the end.
+void MpdPlayer::rebuildQueue(const QueuePlan &plan, const std::vector<int> &ids, int failed, bool full, bool retry,
                              const QString &message)
 {
     const auto applied = [failed](int edit) { return failed < 0 || edit < failed; };
@@ -587,7 +591,7 @@ void MpdPlayer::rebuildQueue(const QueuePlan &plan, const std::vector<int> &ids,
             next.push_back(std::move(m_queue[source]));
             continue;
         }
-        if (!applied(k) && k != failed && !full)
+        if (!applied(k) && (k != failed || retry) && !full)
             continue; // not sent: the next plan adds it
         Entry e;
         e.key = m_nextKey++;
@@ -606,6 +610,14 @@ void MpdPlayer::rebuildQueue(const QueuePlan &plan, const std::vector<int> &ids,
     std::move(unplaced.begin(), unplaced.end(), std::back_inserter(next));
     m_queue = std::move(next);
     m_refused = int(std::count_if(m_queue.begin(), m_queue.end(), [](const Entry &e) { return e.id < 0; }));
+}
+
+bool MpdPlayer::indexNewFile(const QString &path)
+{
+    if (m_indexed.contains(path))
+        return false;
+    m_indexed.insert(path);
+    return MpdIndexing::index(*m_command, path, m_timeoutMs);
 }
 
 // Titles and lengths of entries added here are read when first asked for, a
@@ -661,8 +673,8 @@ int MpdPlayer::currentIndex()
     if (m_selectedKey) {
         if (m_selectedIndex < int(m_queue.size()) && m_queue[m_selectedIndex].key == m_selectedKey)
             return m_selectedIndex;
-        const auto it = std::find_if(m_queue.begin(), m_queue.end(),
-                                     [this](const Entry &e) { return e.key == m_selectedKey; });
+        const auto it =
+            std::find_if(m_queue.begin(), m_queue.end(), [this](const Entry &e) { return e.key == m_selectedKey; });
         if (it != m_queue.end())
             return m_selectedIndex = int(it - m_queue.begin());
         m_selectedKey = 0;

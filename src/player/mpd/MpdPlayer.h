@@ -3,6 +3,7 @@
 #include "player/Player.h"
 
 #include <QFutureWatcher>
+#include <QSet>
 #include <QString>
 #include <QTimer>
 #include <functional>
@@ -102,7 +103,7 @@ private:
         int songId;
         int savedSingle;
     };
-    enum class Outcome { Done, Refused, Full, Unknown };
+    enum class Outcome { Done, Refused, Full, Unknown, Indexed };
     struct Applied {
         Outcome outcome = Outcome::Done;
         QString message;
@@ -134,8 +135,9 @@ private:
     void flush();
     QueuePlan makePlan() const;
     Applied applyPlan(const QueuePlan &plan);
-    void rebuildQueue(const QueuePlan &plan, const std::vector<int> &ids, int failed, bool full,
+    void rebuildQueue(const QueuePlan &plan, const std::vector<int> &ids, int failed, bool full, bool retry,
                       const QString &message);
+    bool indexNewFile(const QString &path);
     void ensureTags(int index);
 
     int currentIndex();
@@ -166,6 +168,7 @@ private:
     std::vector<QString> m_wanted; // the list the caller wrote last
     bool m_pending = false;        // m_wanted is not yet the daemon's
     bool m_haveWanted = false;
+    QSet<QString> m_indexed; // files indexed during this rewrite
     std::optional<Finishing> m_finishing;
     std::optional<std::pair<int, int>> m_reportedSong; // id and position last reported
     bool m_songChangeQueued = false;

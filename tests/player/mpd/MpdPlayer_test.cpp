@@ -4,6 +4,8 @@
 #include "ToneFiles.h"
 
 #include <QCoreApplication>
+#include <QDir>
+#include <QFile>
 #include <QMap>
 #include <QSignalSpy>
 #include <QTest>
@@ -294,6 +296,29 @@ TEST_F(MpdPlayerTest, refusedFilesReachTheCallerAndKeepRowsAndPositionsMatched)
     EXPECT_EQ(queueFiles(), (QStringList{shortA, shortB, shortC, longX, shortA}));
     EXPECT_EQ(status().value("songid"), songId);
     EXPECT_EQ(mpd->PlaylistPosition(), 4);
+}
+
+TEST_F(MpdPlayerTest, aFileCopiedIntoTheMusicFolderAfterTheDaemonsScanIsAdded)
+{
+    open();
+    const QString fresh = daemon->musicFolder() + "/new/jingle.ogg";
+    ASSERT_TRUE(QDir().mkpath(daemon->musicFolder() + "/new"));
+    ASSERT_TRUE(QFile::copy(shortB, fresh));
+    const QString absent = daemon->musicFolder() + "/never-copied.ogg";
+
+    write({longX});
+    mpd->StartPlayback();
+    const QString songId = status().value("songid");
+    write({longX, fresh, shortA});
+    EXPECT_EQ(mpd->PlaylistLength(), 3);
+    EXPECT_EQ(queueFiles(), (QStringList{longX, "new/jingle.ogg", shortA})); // the daemon names its own files so
+    EXPECT_EQ(status().value("songid"), songId);
+
+    write({longX, fresh, absent, shortA});
+    EXPECT_THROW(mpd->PlaylistLength(), PlayerError);
+    EXPECT_EQ(mpd->PlaylistLength(), 4);
+    EXPECT_EQ(queueFiles(), (QStringList{longX, "new/jingle.ogg", shortA}));
+    EXPECT_EQ(status().value("songid"), songId);
 }
 
 TEST_F(MpdPlayerTest, aFullQueueReachesTheCaller)
