@@ -65,7 +65,7 @@ const char *const WelcomeText =
     "Thank you for trying tarvika.\n\n"
     "Drop media files on the playlist or use Add File, then press Start Queue. "
     "Double-click a row to play it; drag rows to reorder them; Delete removes the selected rows. "
-    "\"Finish song && stop\" lets the song on air end and stops; Play continues with the next one.\n\n"
+    "\"Finish song & stop\" lets the song on air end and stops; Play continues with the next one.\n\n"
     "Planned: a media database, a queue with crossfade, and channel and volume control.";
 
 QPushButton *button(QWidget *parent, const QString &caption)
@@ -166,7 +166,7 @@ void frmMain::buildLayout()
 
     Frame1 = new QGroupBox(QStringLiteral("Hello and welcome!"), client);
     at(Frame1, 5040, 840, 4455, 3495);
-    Label1 = new QLabel(QString::fromUtf8(WelcomeText).replace(QStringLiteral("&&"), QStringLiteral("&")), Frame1);
+    Label1 = new QLabel(QString::fromUtf8(WelcomeText), Frame1);
     Label1->setWordWrap(true);
     Label1->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     at(Label1, 120, 240, 4215, 3135);

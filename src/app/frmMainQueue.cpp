@@ -9,7 +9,6 @@
 #include <QMimeData>
 #include <QSignalBlocker>
 #include <QSlider>
-#include <QStatusBar>
 #include <QTreeWidget>
 #include <stdexcept>
 

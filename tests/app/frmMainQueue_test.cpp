@@ -1,5 +1,6 @@
 // The media queue, its crossfade and the channel and volume controls of the main window: the exact
 // device commands against a recording platform, and one run on the real media devices.
+#include "Eventually.h"
 #include "RecordingMciPlatform.h"
 #include "ScriptedDialogs.h"
 #include "ToneFiles.h"
@@ -8,7 +9,6 @@
 #include "mci/device/MciInterpreter.h"
 #include "player/RecordingPlayer.h"
 
-#include <QDeadlineTimer>
 #include <QDropEvent>
 #include <QGroupBox>
 #include <QLabel>
@@ -19,7 +19,6 @@
 #include <QRegularExpression>
 #include <QSlider>
 #include <QTest>
-#include <QThread>
 #include <QTreeWidget>
 #include <gtest/gtest.h>
 
@@ -29,7 +28,7 @@ using Answer = RecordingMciPlatform::Answer;
 
 const QString A = QStringLiteral("/m/a.ogg"), B = QStringLiteral("/m/b.ogg"), C = QStringLiteral("/m/c.ogg");
 
-QString padded(const QString &command, int length) { return command.leftJustified(length, u' '); }
+const auto padded = &RecordingMciPlatform::padded;
 
 // The main window over recording devices and a recording player.
 struct Queue {
@@ -96,17 +95,7 @@ void doubleClick(QTreeWidget *tree, QPoint at)
     QTest::mouseDClick(tree->viewport(), Qt::LeftButton, {}, at);
 }
 
-// Polls without an event loop, so the queue's timers stay quiet.
-bool eventually(const std::function<bool()> &condition, int timeoutMs = 20000)
-{
-    const QDeadlineTimer deadline(timeoutMs);
-    while (!condition()) {
-        if (deadline.hasExpired())
-            return false;
-        QThread::msleep(10);
-    }
-    return true;
-}
+constexpr int kPatienceMs = 20000;
 
 } // namespace
 
@@ -459,14 +448,14 @@ TEST(frmMainQueue, RealDevicesPlayTheQueueAndFadeOutThePreviousItem)
 
     doubleClick(form.trvQueue, form.trvQueue->visualItemRect(form.trvQueue->topLevelItem(0)).center());
     ASSERT_EQ(form.CurrentAlias(), first);
-    ASSERT_TRUE(eventually([&] { return devices.GetPosition(first) > 100; })) << "the first entry plays";
+    ASSERT_TRUE(eventually([&] { return devices.GetPosition(first) > 100; }, kPatienceMs)) << "the first entry plays";
     EXPECT_EQ(devices.GetPosition(second), -1);
 
     form.txtFadeStep->setText("50");
     form.pbrCurrent.setValue(99);
     form.tmrNearEnd_Timer();
     EXPECT_EQ(form.statusPanels[2]->text(), "Queue item: " + second);
-    ASSERT_TRUE(eventually([&] { return devices.GetPosition(second) > 100; })) << "the second entry plays";
+    ASSERT_TRUE(eventually([&] { return devices.GetPosition(second) > 100; }, kPatienceMs)) << "the second entry plays";
     form.tmrFade_Timer();
     EXPECT_EQ(devices.GetVolume(first, "all"), 50);
     form.tmrFade_Timer();

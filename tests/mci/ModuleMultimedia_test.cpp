@@ -1,60 +1,26 @@
 #include "mci/ModuleMultimedia.h"
 
+#include "RecordingMciPlatform.h"
+
 #include <gtest/gtest.h>
-#include <map>
 #include <vector>
 
 namespace {
 
-// Records every command byte for byte and answers from a table (by the command without its padding).
-class RecordingPlatform : public MciPlatform {
-public:
-    struct Sent {
-        QString command;
-        int returnLength;
-        bool operator==(const Sent &) const = default;
-    };
-    struct Answer {
-        quint32 code;
-        QString text;
-    };
-
-    quint32 sendString(const QString &command, QString &returnText, int returnLength) override
-    {
-        sent.push_back({command, returnLength});
-        const auto found = answers.find(command.trimmed());
-        if (found == answers.end())
-            return 0;
-        returnText = found->second.text;
-        return found->second.code;
-    }
-    QString errorString(quint32 code, int bufferLength) override
-    {
-        errorBuffers.push_back(bufferLength);
-        return code == 263 ? QString(200, u'x') : QStringLiteral("error %1").arg(code);
-    }
-    QString shortPathName(const QString &path, int bufferLength) override
-    {
-        shortPathAsks.push_back({path, bufferLength});
-        return shortPath;
-    }
-
-    std::vector<Sent> sent;
-    std::map<QString, Answer> answers;
-    QString shortPath;
-    std::vector<Sent> shortPathAsks;
-    std::vector<int> errorBuffers;
-};
-
-QString padded(const QString &command, int length) { return command.leftJustified(length, u' '); }
+using Sent = RecordingMciPlatform::Sent;
+const auto padded = &RecordingMciPlatform::padded;
 
 class ModuleMultimediaTest : public ::testing::Test {
 protected:
-    RecordingPlatform platform;
+    ModuleMultimediaTest()
+    {
+        platform.shortPath = QString(); // a path with no short form, unless a test gives one
+        platform.errorTexts[263] = QString(200, u'x');
+    }
+
+    RecordingMciPlatform platform;
     ModuleMultimedia mci{platform};
 };
-
-using Sent = RecordingPlatform::Sent;
 
 TEST_F(ModuleMultimediaTest, OpenSendsTheShortPathPaddedTo255)
 {
@@ -155,7 +121,7 @@ TEST_F(ModuleMultimediaTest, GetVolumeRoundsTenthsHalfToEven)
 TEST_F(ModuleMultimediaTest, NumbersAreTheLeadingNumberOfTheAnswer)
 {
     const struct {
-        RecordingPlatform::Answer answer;
+        RecordingMciPlatform::Answer answer;
         ui::Long position;
     } cases[] = {
         {{0, "12345"}, 12345},      {{0, "77 frames"}, 77}, {{0, "12.5"}, 12},       {{0, "13.5"}, 14},

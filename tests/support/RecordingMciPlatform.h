@@ -11,7 +11,8 @@
 // Stands in for the media devices: records every command byte for byte and
 // answers from a table (by the command without its padding), or from respond
 // when it has an answer. Unknown commands succeed with an empty answer; a
-// path's form for the open command is the path itself.
+// path's form for the open command is the path itself unless shortPath says
+// otherwise; an error's text is "error N" unless errorTexts holds one.
 class RecordingMciPlatform : public MciPlatform {
 public:
     struct Sent {
@@ -37,8 +38,19 @@ public:
         returnText = answer->text;
         return answer->code;
     }
-    QString errorString(quint32 code, int) override { return QStringLiteral("error %1").arg(code); }
-    QString shortPathName(const QString &path, int) override { return path; }
+    QString errorString(quint32 code, int bufferLength) override
+    {
+        errorBuffers.push_back(bufferLength);
+        const auto found = errorTexts.find(code);
+        return found != errorTexts.end() ? found->second : QStringLiteral("error %1").arg(code);
+    }
+    QString shortPathName(const QString &path, int bufferLength) override
+    {
+        shortPathAsks.push_back({path, bufferLength});
+        return shortPath.value_or(path);
+    }
+
+    static QString padded(const QString &command, int length) { return command.leftJustified(length, u' '); }
 
     // The commands sent, without their padding.
     QStringList commands() const
@@ -52,4 +64,8 @@ public:
     std::vector<Sent> sent;
     std::map<QString, Answer> answers;
     std::function<std::optional<Answer>(const QString &command)> respond;
+    std::map<quint32, QString> errorTexts;
+    std::optional<QString> shortPath;
+    std::vector<Sent> shortPathAsks;
+    std::vector<int> errorBuffers;
 };

@@ -3,8 +3,6 @@
 #include "mci/device/MciCommand.h"
 #include "mci/device/MciError.h"
 
-#include <QStringList>
-
 // Reads the command strings of the media devices. Words are separated by blanks
 // and compared without regard to case; a file name stands in double quotes, so
 // no blank or word inside it can change the command. Aliases keep their case.

@@ -6,8 +6,8 @@
 #include <QFile>
 #include <algorithm>
 #include <cmath>
-#include <vector>
 #include <mpv/client.h>
+#include <vector>
 
 namespace {
 
@@ -35,10 +35,16 @@ std::unique_ptr<MediaDevice> MediaDevice::open(const QString &path, quint64 pare
 
     // A device plays one file, stays on it after the end, and obeys no configuration, keys or scripts.
     std::vector<std::pair<const char *, QByteArray>> settings{
-        {"config", "no"},          {"terminal", "no"},      {"input-default-bindings", "no"},
-        {"input-vo-keyboard", "no"}, {"osc", "no"},         {"load-scripts", "no"},
-        {"ytdl", "no"},            {"idle", "yes"},          {"keep-open", "always"},
-        {"pause", "yes"},          {"audio-display", "no"}, {"force-window", "no"},
+        {"config", "no"},
+        {"terminal", "no"},
+        {"input-default-bindings", "no"},
+        {"input-vo-keyboard", "no"},
+        {"load-scripts", "no"},
+        {"idle", "yes"},
+        {"keep-open", "always"},
+        {"pause", "yes"},
+        {"audio-display", "no"},
+        {"force-window", "no"},
         {"af", device->audioFilter().toUtf8()},
     };
     if (parentWindow != 0)
@@ -55,6 +61,9 @@ std::unique_ptr<MediaDevice> MediaDevice::open(const QString &path, quint64 pare
     for (const auto &[name, value] : settings)
         if (mpv_set_option_string(mpv, name, value.constData()) < 0)
             return nullptr;
+    // Built-in scripts, absent from some builds of the engine.
+    for (const char *name : {"osc", "ytdl", "load-stats-overlay", "load-osd-console", "load-auto-profiles"})
+        mpv_set_option_string(mpv, name, "no");
     if (mpv_initialize(mpv) < 0)
         return nullptr;
 
@@ -63,9 +72,13 @@ std::unique_ptr<MediaDevice> MediaDevice::open(const QString &path, quint64 pare
     if (mpv_command(mpv, load) < 0)
         return nullptr;
     switch (device->waitFor(MPV_EVENT_FILE_LOADED, options.openTimeoutMs, MPV_EVENT_END_FILE)) {
-    case Wait::Seen: break;
-    case Wait::Failed: error = MciError::NotMedia; return nullptr;
-    case Wait::TimedOut: return nullptr;
+    case Wait::Seen:
+        break;
+    case Wait::Failed:
+        error = MciError::NotMedia;
+        return nullptr;
+    case Wait::TimedOut:
+        return nullptr;
     }
 
     // A playlist file would load another file than the one named.
@@ -154,7 +167,7 @@ QString MediaDevice::audioFilter() const
 MciError MediaDevice::applyAudioFilter()
 {
     return mpv_set_property_string(m_mpv, "af", audioFilter().toUtf8().constData()) < 0 ? MciError::DeviceFailed
-                                                                                          : MciError::None;
+                                                                                        : MciError::None;
 }
 
 MediaDevice::Wait MediaDevice::waitFor(int eventId, int timeoutMs, int failureEventId)

@@ -1,27 +1,16 @@
 #include "mci/ModuleMultimedia.h"
 #include "mci/device/MciInterpreter.h"
 
+#include "support/Eventually.h"
 #include "support/ToneFiles.h"
 
-#include <QDeadlineTimer>
 #include <QFile>
 #include <QThread>
-#include <functional>
 #include <gtest/gtest.h>
 
 namespace {
 
-// Polls until the condition holds; false when it never did within the time.
-bool eventually(const std::function<bool()> &condition, int timeoutMs = 15000)
-{
-    const QDeadlineTimer deadline(timeoutMs);
-    while (!condition()) {
-        if (deadline.hasExpired())
-            return false;
-        QThread::msleep(10);
-    }
-    return true;
-}
+constexpr int kPatienceMs = 15000;
 
 class MciInterpreterTest : public ::testing::Test {
 protected:
@@ -57,13 +46,13 @@ TEST_F(MciInterpreterTest, OpensPausedPlaysToTheEndAndCloses)
 
     ASSERT_EQ(mci.PlayMedia("tone", "", ""), "Success");
     ui::Long cached = 0;
-    EXPECT_TRUE(eventually([&] { return mci.GetPosition("tone") > 0; }));
+    EXPECT_TRUE(eventually([&] { return mci.GetPosition("tone") > 0; }, kPatienceMs));
     EXPECT_FALSE(mci.IsAtEnd("tone", cached));
     EXPECT_EQ(cached, length);
     EXPECT_EQ(mci.SetVolume("tone", "all", 40), "Success") << "while it plays";
     EXPECT_EQ(mci.SetChannel("tone", "left", "off"), "Success");
     EXPECT_EQ(mci.GetVolume("tone", "all"), 40);
-    ASSERT_TRUE(eventually([&] { return mci.IsAtEnd("tone", cached); }));
+    ASSERT_TRUE(eventually([&] { return mci.IsAtEnd("tone", cached); }, kPatienceMs));
     EXPECT_EQ(mci.GetPosition("tone"), length) << "length and position agree at the end";
 
     EXPECT_EQ(mci.CloseMedia("tone"), "Success");
@@ -75,7 +64,7 @@ TEST_F(MciInterpreterTest, PlayStopsAtItsEndAndPlaysAgainFromAnywhere)
 {
     ASSERT_EQ(mci.OpenMedia(0, "tone", tone, "mpegvideo"), "Success");
     ASSERT_EQ(mci.PlayMedia("tone", "200", "500"), "Success");
-    ASSERT_TRUE(eventually([&] { return mci.GetPosition("tone") == 500; }));
+    ASSERT_TRUE(eventually([&] { return mci.GetPosition("tone") == 500; }, kPatienceMs));
     QThread::msleep(200);
     EXPECT_EQ(mci.GetPosition("tone"), 500) << "stays where the range ends";
     ui::Long length = 0;
@@ -85,7 +74,7 @@ TEST_F(MciInterpreterTest, PlayStopsAtItsEndAndPlaysAgainFromAnywhere)
     const ui::Long position = mci.GetPosition("tone");
     EXPECT_GE(position, 1000);
     EXPECT_LT(position, 1500) << "the old end is not reported after the new start";
-    EXPECT_TRUE(eventually([&] { return mci.IsAtEnd("tone", length); }));
+    EXPECT_TRUE(eventually([&] { return mci.IsAtEnd("tone", length); }, kPatienceMs));
 }
 
 TEST_F(MciInterpreterTest, DevicesAreIndependentAndVolumesReadBack)

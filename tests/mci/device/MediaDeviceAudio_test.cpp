@@ -1,11 +1,10 @@
 #include "mci/ModuleMultimedia.h"
 #include "mci/device/MciInterpreter.h"
 
+#include "support/Eventually.h"
 #include "support/ToneFiles.h"
 
-#include <QDeadlineTimer>
 #include <QFile>
-#include <QThread>
 #include <QtEndian>
 #include <algorithm>
 #include <cmath>
@@ -67,11 +66,8 @@ protected:
             settings(mci);
             EXPECT_EQ(mci.PlayMedia("tone", "", ""), "Success");
             ui::Long length = 0;
-            const QDeadlineTimer deadline(30000);
-            bool atEnd = false;
-            while (!(atEnd = mci.IsAtEnd("tone", length)) && !deadline.hasExpired())
-                QThread::msleep(10);
-            EXPECT_TRUE(atEnd) << "the tone never reached its end";
+            EXPECT_TRUE(eventually([&] { return mci.IsAtEnd("tone", length); }, 30000))
+                << "the tone never reached its end";
             EXPECT_EQ(mci.CloseMedia("tone"), "Success"); // closing flushes the file
         }
         QFile file(pcm);
