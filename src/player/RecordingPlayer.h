@@ -18,7 +18,7 @@ namespace player {
 // A refused call is recorded with " -> PlayerError", throws PlayerError and changes nothing.
 //
 // Like the real players it raises SongChange only later, never inside a call: use
-// raiseSongChange() or endSong(). Not running, it records the calls, ignores the writes
+// endSong(). Not running, it records the calls, ignores the writes
 // and answers the reads with 0 or "".
 class RecordingPlayer : public Player {
     Q_OBJECT
@@ -43,7 +43,6 @@ public:
     void failOn(const QString &operation) { m_failing.insert(operation); }
     void clearFailures() { m_failing.clear(); }
 
-    void raiseSongChange() { emit SongChange(); }
     // The song on air ends: the player stops when 40157 asked for it, otherwise it plays
     // the next entry and raises SongChange, or stops after the last.
     void endSong();

@@ -174,12 +174,7 @@ void MpdPlayer::close()
     }
     m_closed = true;
     m_retry.stop();
-    m_flushTimer.stop();
-    m_idleNotifier.reset();
-    m_idle.reset();
-    m_command.reset();
-    m_queue.clear();
-    m_refused = 0;
+    lose();
 }
 
 void MpdPlayer::idleReadable()
@@ -215,6 +210,7 @@ template <typename T, typename Work> T MpdPlayer::attempt(T notRunning, Work wor
         throw PlayerError(std::exchange(m_deferredError, {}).toStdString());
     try {
         pollIdle();
+        flush(); // what was written is the daemon's before any read or command
         return work();
     } catch (const MpdConnectionLost &) {
         lose();
@@ -249,7 +245,7 @@ void MpdPlayer::pollIdle()
     }
 }
 
-MpdPlayer::Status MpdPlayer::receiveStatus()
+MpdPlayer::Status MpdPlayer::receiveStatus(bool last)
 {
     mpd_connection *c = m_command->get();
     mpd_status *raw = mpd_recv_status(c);
@@ -257,7 +253,7 @@ MpdPlayer::Status MpdPlayer::receiveStatus()
         m_command->fail();
     const Status s = toStatus(raw);
     mpd_status_free(raw);
-    m_command->check(mpd_response_finish(c));
+    m_command->check(last ? mpd_response_finish(c) : mpd_response_next(c));
     return s;
 }
 
@@ -374,12 +370,7 @@ void MpdPlayer::resync()
                 m_command->check(mpd_command_list_begin(c, true) && mpd_send_status(c) &&
                                  mpd_send_list_queue_range_meta(c, start, start + kResyncChunk) &&
                                  mpd_command_list_end(c));
-                mpd_status *raw = mpd_recv_status(c);
-                if (!raw)
-                    m_command->fail();
-                const Status piece = toStatus(raw);
-                mpd_status_free(raw);
-                m_command->check(mpd_response_next(c));
+                const Status piece = receiveStatus(false);
                 while (mpd_song *song = mpd_recv_song(c)) {
                     Entry e;
                     e.id = int(mpd_song_get_id(song));
@@ -709,7 +700,6 @@ void MpdPlayer::queueSongChange()
 
 void MpdPlayer::playCurrent()
 {
-    flush();
     const int index = std::max(currentIndex(), 0);
     if (index >= int(m_queue.size()))
         return;
@@ -730,7 +720,6 @@ void MpdPlayer::playCurrent()
 
 void MpdPlayer::step(int delta)
 {
-    flush();
     if (m_status.state != Stopped) {
         perform({delta > 0 ? mpd_send_next : mpd_send_previous});
         return;
@@ -746,7 +735,6 @@ void MpdPlayer::step(int delta)
 
 void MpdPlayer::finishCurrent()
 {
-    flush();
     if (m_status.state == Stopped || m_status.songId < 0)
         return;
     if (!m_finishing)
@@ -767,7 +755,7 @@ void MpdPlayer::SendCommand(Long command)
         close();
         break;
     case PlayCommand:
-        attemptCommand([this] { playCurrent(); });
+        StartPlayback();
         break;
     case StopAfterCurrentCommand:
         attemptCommand([this] { finishCurrent(); });
@@ -823,7 +811,6 @@ void MpdPlayer::StartPlayback()
 void MpdPlayer::StopPlayback()
 {
     attemptCommand([this] {
-        flush();
         std::vector<Command> commands;
         if (const auto single = stopFinishing())
             commands.push_back(sendSingle(*single));
@@ -835,7 +822,6 @@ void MpdPlayer::StopPlayback()
 void MpdPlayer::PausePlayback()
 {
     attemptCommand([this] {
-        flush();
         if (m_status.state != Stopped) {
             const bool pause = m_status.state == Playing;
             perform({[pause](mpd_connection *c) { return mpd_send_pause(c, pause); }});
@@ -856,7 +842,6 @@ void MpdPlayer::PreviousTrack()
 Long MpdPlayer::PlayState()
 {
     return attempt<Long>(0, [this] {
-        flush();
         refreshStatus(); // the daemon's word, not the last idle report: a play just sent counts
         return Long(m_status.state);
     });
@@ -865,7 +850,6 @@ Long MpdPlayer::PlayState()
 Long MpdPlayer::Position()
 {
     return attempt<Long>(0, [this] {
-        flush();
         refreshStatus();
         if (m_status.state == Stopped)
             return Long(0);
@@ -875,16 +859,12 @@ Long MpdPlayer::Position()
 
 Long MpdPlayer::PlaylistPosition()
 {
-    return attempt<Long>(0, [this] {
-        flush();
-        return Long(std::max(currentIndex(), 0));
-    });
+    return attempt<Long>(0, [this] { return Long(std::max(currentIndex(), 0)); });
 }
 
 void MpdPlayer::setPlaylistPosition(Long position)
 {
     attemptCommand([this, position] {
-        flush();
         if (position < 0 || position >= Long(m_queue.size()))
             return;
         m_selectedKey = m_queue[position].key;
@@ -895,7 +875,6 @@ void MpdPlayer::setPlaylistPosition(Long position)
 QString MpdPlayer::PlaylistTitle(Long position)
 {
     return attempt<QString>({}, [this, position] {
-        flush();
         if (position < 0 || position >= Long(m_queue.size()))
             return QString();
         return entryTitle(position);
@@ -905,7 +884,6 @@ QString MpdPlayer::PlaylistTitle(Long position)
 QString MpdPlayer::CurrentFileName()
 {
     return attempt<QString>({}, [this] {
-        flush();
         const int index = currentIndex();
         return index < 0 ? QString() : m_queue[index].path;
     });
@@ -913,24 +891,17 @@ QString MpdPlayer::CurrentFileName()
 
 QString MpdPlayer::CurrentTitle()
 {
-    return attempt<QString>({}, [this] {
-        flush();
-        return entryTitle(currentIndex());
-    });
+    return attempt<QString>({}, [this] { return entryTitle(currentIndex()); });
 }
 
 Long MpdPlayer::PlaylistLength()
 {
-    return attempt<Long>(0, [this] {
-        flush();
-        return Long(m_queue.size());
-    });
+    return attempt<Long>(0, [this] { return Long(m_queue.size()); });
 }
 
 Long MpdPlayer::SongLength()
 {
     return attempt<Long>(0, [this] {
-        flush();
         const int index = currentIndex();
         ensureTags(index);
         if (index < 0 || index >= int(m_queue.size()))

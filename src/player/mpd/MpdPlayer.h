@@ -124,7 +124,7 @@ private:
     static Status toStatus(const mpd_status *raw);
     static void setTags(Entry &entry, const mpd_song *song);
     Status fetchStatus();
-    Status receiveStatus();
+    Status receiveStatus(bool last = true); // last: the status ends the answer
     void refreshStatus();
     void applyStatus(const Status &status);
     void followFinishing();

@@ -8,7 +8,6 @@
 #include <QMetaObject>
 #include <algorithm>
 #include <clocale>
-#include <cmath>
 #include <limits>
 #include <mpv/client.h>
 #include <sys/stat.h>
@@ -476,35 +475,23 @@ void MpvPlayer::PausePlayback()
         command({"cycle", "pause"});
 }
 
-void MpvPlayer::NextTrack()
-{
-    flush();
-    if (!m_mpv || m_entries.isEmpty())
-        return;
-    if (!onAir()) {
-        m_position = validPosition(m_position + 1);
-        return;
-    }
-    const int next = currentEntry() + 1;
-    if (next < m_entries.size()) {
-        command({"playlist-play-index", QByteArray::number(next)});
-        m_position = next;
-    }
-}
+void MpvPlayer::NextTrack() { step(1); }
 
-void MpvPlayer::PreviousTrack()
+void MpvPlayer::PreviousTrack() { step(-1); }
+
+void MpvPlayer::step(int delta)
 {
     flush();
     if (!m_mpv || m_entries.isEmpty())
         return;
     if (!onAir()) {
-        m_position = validPosition(m_position - 1);
+        m_position = validPosition(m_position + delta);
         return;
     }
-    const int previous = currentEntry() - 1;
-    if (previous >= 0) {
-        command({"playlist-play-index", QByteArray::number(previous)});
-        m_position = previous;
+    const int target = currentEntry() + delta;
+    if (target >= 0 && target < m_entries.size()) {
+        command({"playlist-play-index", QByteArray::number(target)});
+        m_position = target;
     }
 }
 

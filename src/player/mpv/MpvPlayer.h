@@ -85,6 +85,7 @@ private:
     int currentEntry();
 
     void playEntry(int index);
+    void step(int delta); // skips on air; stopped, only the position moves
     void stopAfterSong();
     void stopNow();
     void disarmStopAfterSong();

@@ -23,11 +23,9 @@ public:
     // Queues files to be read ahead of their first title() call.
     void prefetch(const QStringList &paths);
 
-    // Reads the title now, on the calling thread.
-    static QString read(const QString &path);
-
 private:
-    void enqueue(const QString &path); // m_mutex held
+    static QString read(const QString &path); // on the calling thread
+    void enqueue(const QString &path);        // m_mutex held
     void work();
 
     QMutex m_mutex;
