@@ -5,7 +5,6 @@
 #include <QApplication>
 #include <QImage>
 #include <QListView>
-#include <QPainter>
 #include <QStandardItemModel>
 #include <malloc.h>
 #include <memory>

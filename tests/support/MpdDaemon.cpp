@@ -1,5 +1,7 @@
 #include "MpdDaemon.h"
 
+#include "Eventually.h"
+
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
@@ -197,10 +199,6 @@ QString MpdDaemon::command(const QString &line) const
 void MpdDaemon::updateDatabase() const
 {
     command("update");
-    const QDeadlineTimer deadline(60000);
-    while (command("status").contains("updating_db:")) {
-        if (deadline.hasExpired())
-            throw std::runtime_error("the daemon's database update did not end");
-        QThread::msleep(20);
-    }
+    if (!eventually([this] { return !command("status").contains("updating_db:"); }, 60000))
+        throw std::runtime_error("the daemon's database update did not end");
 }

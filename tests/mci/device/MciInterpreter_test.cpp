@@ -1,8 +1,8 @@
 #include "mci/ModuleMultimedia.h"
 #include "mci/device/MciInterpreter.h"
 
-#include "support/Eventually.h"
-#include "support/ToneFiles.h"
+#include "Eventually.h"
+#include "ToneFiles.h"
 
 #include <QFile>
 #include <QThread>
