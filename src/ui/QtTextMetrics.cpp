@@ -1,5 +1,7 @@
 #include "ui/QtTextMetrics.h"
 
+#include <QFontMetricsF>
+#include <array>
 #include <cmath>
 
 namespace ui {

@@ -2,8 +2,6 @@
 
 #include "ui/TextMetrics.h"
 
-#include <QFontMetricsF>
-#include <array>
 #include <memory>
 #include <vector>
 

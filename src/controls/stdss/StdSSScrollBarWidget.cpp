@@ -31,13 +31,6 @@ void paintLeaf(QPainter &painter, const ui::PictureBox &part, QPointF parentOrig
     paintPart(painter, part, parentOrigin, [](QPointF) {});
 }
 
-Integer buttonsOf(Qt::MouseButtons buttons) { return Integer(int(buttons) & 7); } // 1 left, 2 right, 4 middle
-
-Integer shiftOf(Qt::KeyboardModifiers m)
-{
-    return Integer((m & Qt::ShiftModifier ? 1 : 0) | (m & Qt::ControlModifier ? 2 : 0) | (m & Qt::AltModifier ? 4 : 0));
-}
-
 } // namespace
 
 StdSSScrollBarWidget::StdSSScrollBarWidget(stdSS &control, QWidget *parent) : QWidget(parent), m_control(control)
@@ -75,11 +68,16 @@ QPointF StdSSScrollBarWidget::partOrigin(Part part) const
 {
     const stdSS &c = m_control;
     switch (part) {
-    case Part::Gor: return barOrigin() + topLeft(c.PicGor());
-    case Part::Dol: return barOrigin() + topLeft(c.PicDol());
-    case Part::Track: return barOrigin() + topLeft(c.PicPoljeDrsnika());
-    case Part::Thumb: return partOrigin(Part::Track) + topLeft(c.PicDrsnik());
-    case Part::None: break;
+    case Part::Gor:
+        return barOrigin() + topLeft(c.PicGor());
+    case Part::Dol:
+        return barOrigin() + topLeft(c.PicDol());
+    case Part::Track:
+        return barOrigin() + topLeft(c.PicPoljeDrsnika());
+    case Part::Thumb:
+        return partOrigin(Part::Track) + topLeft(c.PicDrsnik());
+    case Part::None:
+        break;
     }
     return barOrigin();
 }
@@ -110,7 +108,7 @@ StdSSScrollBarWidget::Part StdSSScrollBarWidget::partAt(QPointF pos) const
     const stdSS &c = m_control;
     auto hits = [&](const ui::PictureBox &b, Part part) {
         const QPointF p = pos - partOrigin(part);
-        return b.visible && p.x() >= 0 && p.y() >= 0 && p.x() < b.geometry.width && p.y() < b.geometry.height;
+        return b.visible && ui::Rect{0, 0, b.geometry.width, b.geometry.height}.contains(float(p.x()), float(p.y()));
     };
     if (hits(c.PicGor(), Part::Gor))
         return Part::Gor;
@@ -123,30 +121,42 @@ StdSSScrollBarWidget::Part StdSSScrollBarWidget::partAt(QPointF pos) const
 
 void StdSSScrollBarWidget::deliver(Part part, Action action, QMouseEvent *event)
 {
-    const Integer button = buttonsOf(action == Action::Move ? event->buttons() : Qt::MouseButtons(event->button()));
-    const Integer shift = shiftOf(event->modifiers());
+    const Integer button =
+        Integer(stdSS::buttonBits(action == Action::Move ? event->buttons() : Qt::MouseButtons(event->button())));
+    const Integer shift = Integer(stdSS::modifierBits(event->modifiers()));
     const QPointF p = event->position() - partOrigin(part);
     const float x = float(p.x()), y = float(p.y());
     stdSS &c = m_control;
     switch (part) {
     case Part::Gor:
-        if (action == Action::Down) c.PicGor_MouseDown(button, shift, x, y);
-        else if (action == Action::Move) c.PicGor_MouseMove(button, shift, x, y);
-        else c.PicGor_MouseUp(button, shift, x, y);
+        if (action == Action::Down)
+            c.PicGor_MouseDown(button, shift, x, y);
+        else if (action == Action::Move)
+            c.PicGor_MouseMove(button, shift, x, y);
+        else
+            c.PicGor_MouseUp(button, shift, x, y);
         break;
     case Part::Dol:
-        if (action == Action::Down) c.PicDol_MouseDown(button, shift, x, y);
-        else if (action == Action::Move) c.PicDol_MouseMove(button, shift, x, y);
-        else c.PicDol_MouseUp(button, shift, x, y);
+        if (action == Action::Down)
+            c.PicDol_MouseDown(button, shift, x, y);
+        else if (action == Action::Move)
+            c.PicDol_MouseMove(button, shift, x, y);
+        else
+            c.PicDol_MouseUp(button, shift, x, y);
         break;
     case Part::Track:
-        if (action == Action::Down) c.PicPoljeDrsnika_MouseDown(button, shift, x, y);
-        else if (action == Action::Up) c.PicPoljeDrsnika_MouseUp(button, shift, x, y);
+        if (action == Action::Down)
+            c.PicPoljeDrsnika_MouseDown(button, shift, x, y);
+        else if (action == Action::Up)
+            c.PicPoljeDrsnika_MouseUp(button, shift, x, y);
         break;
     case Part::Thumb:
-        if (action == Action::Down) c.PicDrsnik_MouseDown(button, shift, x, y);
-        else if (action == Action::Move) c.PicDrsnik_MouseMove(button, shift, x, y);
-        else c.PicDrsnik_MouseUp(button, shift, x, y);
+        if (action == Action::Down)
+            c.PicDrsnik_MouseDown(button, shift, x, y);
+        else if (action == Action::Move)
+            c.PicDrsnik_MouseMove(button, shift, x, y);
+        else
+            c.PicDrsnik_MouseUp(button, shift, x, y);
         break;
     case Part::None:
         break;
@@ -181,7 +191,6 @@ void StdSSScrollBarWidget::hideEvent(QHideEvent *)
 {
     if (m_captured == Part::None)
         return;
-    QMouseEvent release(QEvent::MouseButtonRelease, QPointF(), QPointF(), Qt::LeftButton, Qt::NoButton,
-                        Qt::NoModifier);
+    QMouseEvent release(QEvent::MouseButtonRelease, QPointF(), QPointF(), Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
     mouseReleaseEvent(&release);
 }

@@ -5,15 +5,12 @@
 #include <QGuiApplication>
 #include <QHelpEvent>
 #include <QKeyEvent>
-#include <QMimeData>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QToolTip>
-#include <QUrl>
 #include <cmath>
 
-StdSSWidget::StdSSWidget(QWidget *parent)
-    : QWidget(parent), m_control(m_metrics, ui::TwipsPerPixel::ofScreen())
+StdSSWidget::StdSSWidget(QWidget *parent) : QWidget(parent), m_control(m_metrics, ui::TwipsPerPixel::ofScreen())
 {
     setAttribute(Qt::WA_OpaquePaintEvent);
     m_scrollBar = new StdSSScrollBarWidget(m_control, this);
@@ -76,31 +73,27 @@ void StdSSWidget::paintRows(QPainter &painter) const
 
 namespace {
 
-int buttonBits(Qt::MouseButtons buttons)
-{
-    return (buttons & Qt::LeftButton ? stdSS::LeftButton : 0) | (buttons & Qt::RightButton ? stdSS::RightButton : 0) |
-           (buttons & Qt::MiddleButton ? stdSS::MiddleButton : 0);
-}
-
-int modifierBits(Qt::KeyboardModifiers modifiers)
-{
-    return (modifiers & Qt::ShiftModifier ? stdSS::ShiftMask : 0) |
-           (modifiers & Qt::ControlModifier ? stdSS::CtrlMask : 0) | (modifiers & Qt::AltModifier ? stdSS::AltMask : 0);
-}
-
 // The virtual-key code of a key the list knows; 0 for any other.
 int virtualKey(int key)
 {
     switch (key) {
     case Qt::Key_Return:
-    case Qt::Key_Enter: return stdSS::KeyEnter;
-    case Qt::Key_Up: return stdSS::KeyUp;
-    case Qt::Key_Down: return stdSS::KeyDown;
-    case Qt::Key_Delete: return stdSS::KeyDelete;
-    case Qt::Key_Shift: return 16;
-    case Qt::Key_Control: return 17;
-    case Qt::Key_Alt: return 18;
-    default: return 0;
+    case Qt::Key_Enter:
+        return stdSS::KeyEnter;
+    case Qt::Key_Up:
+        return stdSS::KeyUp;
+    case Qt::Key_Down:
+        return stdSS::KeyDown;
+    case Qt::Key_Delete:
+        return stdSS::KeyDelete;
+    case Qt::Key_Shift:
+        return 16;
+    case Qt::Key_Control:
+        return 17;
+    case Qt::Key_Alt:
+        return 18;
+    default:
+        return 0;
     }
 }
 
@@ -113,7 +106,7 @@ bool isListKey(int key)
 // The key-down of a modifier carries that modifier, whatever the platform reports.
 int keyDownShift(const QKeyEvent *event)
 {
-    int bits = modifierBits(event->modifiers());
+    int bits = stdSS::modifierBits(event->modifiers());
     if (event->key() == Qt::Key_Shift)
         bits |= stdSS::ShiftMask;
     else if (event->key() == Qt::Key_Control)
@@ -159,7 +152,7 @@ QPointF StdSSWidget::offsetInTwips(const Target &target, QPointF pos) const
 void StdSSWidget::press(const Target &target, QMouseEvent *event)
 {
     const QPointF at = offsetInTwips(target, event->position());
-    const int button = buttonBits(event->button()), shift = modifierBits(event->modifiers());
+    const int button = stdSS::buttonBits(event->button()), shift = stdSS::modifierBits(event->modifiers());
     if (target.kind == Target::Row)
         m_control.rowMouseDown(target.row, button, shift, float(at.x()), float(at.y()));
     else if (target.kind == Target::Surface)
@@ -187,13 +180,13 @@ void StdSSWidget::mouseDoubleClickEvent(QMouseEvent *event)
 
 void StdSSWidget::mouseMoveEvent(QMouseEvent *event)
 {
-    const int held = buttonBits(event->buttons());
+    const int held = stdSS::buttonBits(event->buttons());
     // With a button held the moves go to the element of the press; otherwise to the one under the pointer.
     const Target target = held ? m_grab : targetAt(event->position());
     if (target.kind != Target::Row)
         return;
     const QPointF at = offsetInTwips(target, event->position());
-    m_control.rowMouseMove(target.row, held, modifierBits(event->modifiers()), float(at.x()), float(at.y()));
+    m_control.rowMouseMove(target.row, held, stdSS::modifierBits(event->modifiers()), float(at.x()), float(at.y()));
 }
 
 void StdSSWidget::mouseReleaseEvent(QMouseEvent *event)
@@ -204,8 +197,8 @@ void StdSSWidget::mouseReleaseEvent(QMouseEvent *event)
     if (target.kind != Target::Row)
         return;
     const QPointF at = offsetInTwips(target, event->position());
-    m_control.rowMouseUp(target.row, buttonBits(event->button()), modifierBits(event->modifiers()), float(at.x()),
-                         float(at.y()));
+    m_control.rowMouseUp(target.row, stdSS::buttonBits(event->button()), stdSS::modifierBits(event->modifiers()),
+                         float(at.x()), float(at.y()));
 }
 
 void StdSSWidget::keyPressEvent(QKeyEvent *event)
@@ -219,7 +212,7 @@ void StdSSWidget::keyReleaseEvent(QKeyEvent *event)
 {
     if (event->isAutoRepeat()) // a held key repeats its key-down only
         return;
-    m_control.keyUp(virtualKey(event->key()), modifierBits(event->modifiers()));
+    m_control.keyUp(virtualKey(event->key()), stdSS::modifierBits(event->modifiers()));
     if (!isListKey(event->key()))
         event->ignore();
 }
@@ -228,7 +221,7 @@ void StdSSWidget::keyReleaseEvent(QKeyEvent *event)
 // here, and one released elsewhere after the focus went must not leave the mode on.
 void StdSSWidget::focusInEvent(QFocusEvent *event)
 {
-    const int held = modifierBits(QGuiApplication::keyboardModifiers());
+    const int held = stdSS::modifierBits(QGuiApplication::keyboardModifiers());
     if (held)
         m_control.keyDown(0, held);
     QWidget::focusInEvent(event);
@@ -259,7 +252,8 @@ bool StdSSWidget::event(QEvent *event)
         } else {
             const stdSS &c = m_control;
             const ui::Rect &canvas = c.PicOzadje().geometry;
-            const QRectF row(canvas.left, canvas.top + c.rowPitch() * float(target.row - 1), canvas.width, c.rowPitch());
+            const QRectF row(canvas.left, canvas.top + c.rowPitch() * float(target.row - 1), canvas.width,
+                             c.rowPitch());
             QToolTip::showText(help->globalPos(), hint, this, row.toRect()); // gone when the pointer leaves the row
         }
         return true;
@@ -293,8 +287,8 @@ void StdSSWidget::dropEvent(QDropEvent *event)
     }
     const QPointF at = offsetInTwips(target, event->position());
     ui::Long effect = ui::Long(event->proposedAction());
-    m_control.dropFiles(data, effect, ui::Integer(buttonBits(event->buttons())),
-                        ui::Integer(modifierBits(event->modifiers())), float(at.x()), float(at.y()));
+    m_control.dropFiles(data, effect, ui::Integer(stdSS::buttonBits(event->buttons())),
+                        ui::Integer(stdSS::modifierBits(event->modifiers())), float(at.x()), float(at.y()));
     // What the handler leaves in Effect tells the drag source what became of its data.
     event->setDropAction(Qt::DropAction(effect & (Qt::CopyAction | Qt::MoveAction | Qt::LinkAction)));
     event->accept();

@@ -162,7 +162,7 @@ public:
     float viewHeight() const { return m_height; }    // V, pixels
     float rowPitch() const { return m_pitch; }       // P
     float labelHeight() const { return m_pitch - 2; } // h
-    Colour controlBackColor() const { return m_backColor; }
+    Colour controlBackColor() const { return m_PicOzadje.backColor; }
     const ui::TwipsPerPixel &twipsPerPixel() const { return m_twips; }
 
     // The rows whose elements intersect the view, as [first, last]; empty when first > last.
@@ -178,6 +178,16 @@ public:
     static constexpr int KeyEnter = 13, KeyUp = 38, KeyDown = 40, KeyDelete = 46;
     static constexpr int ShiftMask = 1, CtrlMask = 2, AltMask = 4;
     static constexpr int LeftButton = 1, RightButton = 2, MiddleButton = 4;
+    static int buttonBits(Qt::MouseButtons buttons)
+    {
+        return (buttons & Qt::LeftButton ? LeftButton : 0) | (buttons & Qt::RightButton ? RightButton : 0) |
+               (buttons & Qt::MiddleButton ? MiddleButton : 0);
+    }
+    static int modifierBits(Qt::KeyboardModifiers modifiers)
+    {
+        return (modifiers & Qt::ShiftModifier ? ShiftMask : 0) | (modifiers & Qt::ControlModifier ? CtrlMask : 0) |
+               (modifiers & Qt::AltModifier ? AltMask : 0);
+    }
     void keyDown(int keyCode, int shift);
     void keyUp(int keyCode, int shift);
     void rowMouseDown(Integer row, int button, int shift, float xTwips, float yTwips);
@@ -287,7 +297,6 @@ private:
     float m_width = 0;  // W: the control's width in pixels
     float m_height = 0; // V: the control's height in pixels
     float m_pitch = 16; // P
-    Colour m_backColor = 0;
 
     // What the rows were last aligned to; rows not touched since need no work.
     float m_alignedWidth = -1;

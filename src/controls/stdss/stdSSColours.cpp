@@ -1,11 +1,25 @@
 // The colour properties: each lives in one template element and repaints the rows that show it.
 #include "controls/stdss/stdSS.h"
 
+#include "controls/stdss/StdSSDefaultColours.h"
+
 #include <cstdint>
 #include <limits>
 
 using ui::Colour;
 using ui::Integer;
+
+namespace {
+
+// The rows that wear the normal (unmarked) or the selected (marked) text; the playing row wears its own.
+template <typename Paint> void eachRowWearing(std::vector<StdSSRow> &rows, Integer playing, bool marked, Paint paint)
+{
+    for (int i = 1; i <= int(rows.size()); ++i)
+        if (rows[std::size_t(i - 1)].marked == marked && i != playing)
+            paint(rows[std::size_t(i - 1)]);
+}
+
+} // namespace
 
 Colour stdSS::BackgroundColor() const { return m_PicOzadje.backColor; }
 Colour stdSS::BackgroundTimeColor() const { return m_shpČas0.fillColor; }
@@ -54,7 +68,6 @@ void stdSS::setPlayedBorderColor(Colour Color)
 void stdSS::setBackgroundColor(Colour Color)
 {
     m_PicOzadje.backColor = Color;
-    m_backColor = Color;
     redraw();
 }
 
@@ -70,18 +83,14 @@ void stdSS::setBackgroundTimeColor(Colour Color)
 void stdSS::setSelectedTimeTextColor(Colour Color)
 {
     m_lblČasA.foreColor = Color;
-    for (int i = 1; i <= int(m_rows.size()); ++i)
-        if (row(i).marked && i != Playing)
-            row(i).timeStyle.colour = Color;
+    eachRowWearing(m_rows, Playing, true, [&](StdSSRow &r) { r.timeStyle.colour = Color; });
     redraw();
 }
 
 void stdSS::setTimeTextColor(Colour Color)
 {
     m_lblČas0.foreColor = Color;
-    for (int i = 1; i <= int(m_rows.size()); ++i)
-        if (!row(i).marked && i != Playing)
-            row(i).timeStyle.colour = Color;
+    eachRowWearing(m_rows, Playing, false, [&](StdSSRow &r) { r.timeStyle.colour = Color; });
     redraw();
 }
 
@@ -97,12 +106,7 @@ void stdSS::setTitleTextColor(Colour Color)
 {
     m_lblIme0.foreColor = Color;
     m_lblŠtevilka0.foreColor = Color;
-    for (int i = 1; i <= int(m_rows.size()); ++i) {
-        if (!row(i).marked && i != Playing) {
-            row(i).titleStyle.colour = Color;
-            row(i).numberStyle.colour = Color;
-        }
-    }
+    eachRowWearing(m_rows, Playing, false, [&](StdSSRow &r) { r.titleStyle.colour = r.numberStyle.colour = Color; });
     redraw();
 }
 
@@ -121,12 +125,7 @@ void stdSS::setSelectedTitleTextColor(Colour Color)
 {
     m_lblImeA.foreColor = Color;
     m_lblŠtevilkaA.foreColor = Color;
-    for (int i = 1; i <= int(m_rows.size()); ++i) {
-        if (row(i).marked && i != Playing) {
-            row(i).titleStyle.colour = Color;
-            row(i).numberStyle.colour = Color;
-        }
-    }
+    eachRowWearing(m_rows, Playing, true, [&](StdSSRow &r) { r.titleStyle.colour = r.numberStyle.colour = Color; });
     redraw();
 }
 
@@ -141,18 +140,24 @@ struct ColourKey {
 
 // The order in which the settings are read and written.
 const ColourKey colourKeys[] = {
-    {"BackgroundColor", 16709097, &stdSS::BackgroundColor, &stdSS::setBackgroundColor},
-    {"SelectedBorderColor", 9069892, &stdSS::SelectedBorderColor, &stdSS::setSelectedBorderColor},
-    {"SelectedTitleBackColor", 13144648, &stdSS::SelectedTitleBackColor, &stdSS::setSelectedTitleBackColor},
-    {"SelectedTimeBackColor", 10972486, &stdSS::SelectedTimeBackColor, &stdSS::setSelectedTimeBackColor},
-    {"BackgroundTimeColor", 16442039, &stdSS::BackgroundTimeColor, &stdSS::setBackgroundTimeColor},
-    {"TimeTextColor", 10972486, &stdSS::TimeTextColor, &stdSS::setTimeTextColor},
-    {"TitleTextColor", 10972486, &stdSS::TitleTextColor, &stdSS::setTitleTextColor},
-    {"SelectedTitleTextColor", 16442039, &stdSS::SelectedTitleTextColor, &stdSS::setSelectedTitleTextColor},
-    {"SelectedTimeTextColor", 16709097, &stdSS::SelectedTimeTextColor, &stdSS::setSelectedTimeTextColor},
-    {"PlayedTimeTextColor", 16576, &stdSS::PlayedTimeTextColor, &stdSS::setPlayedTimeTextColor},
-    {"PlayedTitleTextColor", 16576, &stdSS::PlayedTitleTextColor, &stdSS::setPlayedTitleTextColor},
-    {"PlayedBorderColor", 16576, &stdSS::PlayedBorderColor, &stdSS::setPlayedBorderColor},
+    {"BackgroundColor", stdss_defaults::Background, &stdSS::BackgroundColor, &stdSS::setBackgroundColor},
+    {"SelectedBorderColor", stdss_defaults::SelectedBorder, &stdSS::SelectedBorderColor,
+     &stdSS::setSelectedBorderColor},
+    {"SelectedTitleBackColor", stdss_defaults::SelectedTitleBack, &stdSS::SelectedTitleBackColor,
+     &stdSS::setSelectedTitleBackColor},
+    {"SelectedTimeBackColor", stdss_defaults::SelectedTimeBack, &stdSS::SelectedTimeBackColor,
+     &stdSS::setSelectedTimeBackColor},
+    {"BackgroundTimeColor", stdss_defaults::BackgroundTime, &stdSS::BackgroundTimeColor,
+     &stdSS::setBackgroundTimeColor},
+    {"TimeTextColor", stdss_defaults::TimeText, &stdSS::TimeTextColor, &stdSS::setTimeTextColor},
+    {"TitleTextColor", stdss_defaults::TitleText, &stdSS::TitleTextColor, &stdSS::setTitleTextColor},
+    {"SelectedTitleTextColor", stdss_defaults::SelectedTitleText, &stdSS::SelectedTitleTextColor,
+     &stdSS::setSelectedTitleTextColor},
+    {"SelectedTimeTextColor", stdss_defaults::SelectedTimeText, &stdSS::SelectedTimeTextColor,
+     &stdSS::setSelectedTimeTextColor},
+    {"PlayedTimeTextColor", stdss_defaults::PlayedText, &stdSS::PlayedTimeTextColor, &stdSS::setPlayedTimeTextColor},
+    {"PlayedTitleTextColor", stdss_defaults::PlayedText, &stdSS::PlayedTitleTextColor, &stdSS::setPlayedTitleTextColor},
+    {"PlayedBorderColor", stdss_defaults::PlayedBorder, &stdSS::PlayedBorderColor, &stdSS::setPlayedBorderColor},
 };
 
 qlonglong storedForm(Colour c) { return qlonglong(ui::Long(c)); }
@@ -166,8 +171,8 @@ void stdSS::ReadProperties(const ui::PropertyBag &bag)
     for (const ColourKey &k : colourKeys) {
         bool ok = false;
         const qlonglong stored = bag.read(k.key, storedForm(k.defaultValue)).toLongLong(&ok);
-        const bool fits = ok && stored >= std::numeric_limits<ui::Long>::min() &&
-                          stored <= std::numeric_limits<std::uint32_t>::max();
+        const bool fits =
+            ok && stored >= std::numeric_limits<ui::Long>::min() && stored <= std::numeric_limits<std::uint32_t>::max();
         (this->*k.set)(fits ? Colour(stored) : k.defaultValue);
     }
 }

@@ -141,32 +141,11 @@ void stdSS::SelectIndex(Integer Index)
     requireRow(Index, "SelectIndex");
 
     // The row that loses the selection; with none selected there is nothing to restyle.
-    if (isRow(Selected)) {
-        StdSSRow &old = row(Selected);
-        old.backVisible = false;
-        setUnmarkedCell(Selected);
-        old.marked = false;
-        if (Selected != Playing) {
-            applyTextStyle(Selected, Look::Normal);
-            fitTest(Selected);
-        }
-        old.spotBack = m_backColor;
-        placeTitle(Selected);
-    }
-    row(Index).backVisible = true;
-
+    if (isRow(Selected))
+        giveNormalLook(Selected);
     Selected = Index;
     prvaMultiSelect = Index;
-
-    StdSSRow &r = row(Selected);
-    setMarkedCell(Selected);
-    r.marked = true;
-    if (Index != Playing) {
-        applyTextStyle(Selected, Look::Selected);
-        fitTest(Selected);
-    }
-    r.spotBack = m_shpOzadje0.fillColor;
-    placeTitle(Selected);
+    giveSelectedLook(Selected);
     bringIntoView(Selected);
     NoMS();
     redraw();

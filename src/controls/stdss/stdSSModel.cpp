@@ -1,6 +1,8 @@
 // Rows, their data, the running total, and the views of the row elements.
 #include "controls/stdss/stdSS.h"
 
+#include "controls/stdss/StdSSDefaultColours.h"
+
 #include <algorithm>
 #include <cmath>
 #include <string>
@@ -10,18 +12,6 @@ using ui::Long;
 
 namespace {
 
-// Design values of the colour holders.
-constexpr ui::Colour DefaultBackground = 16709097;
-constexpr ui::Colour DefaultBackgroundTime = 16442039;
-constexpr ui::Colour DefaultTimeText = 10972486;
-constexpr ui::Colour DefaultTitleText = 10972486;
-constexpr ui::Colour DefaultSelectedTitleBack = 13144648;
-constexpr ui::Colour DefaultSelectedBorder = 9069892;
-constexpr ui::Colour DefaultSelectedTimeBack = 10972486;
-constexpr ui::Colour DefaultSelectedTitleText = 16442039;
-constexpr ui::Colour DefaultSelectedTimeText = 16709097;
-constexpr ui::Colour DefaultPlayedText = 16576;
-constexpr ui::Colour DesignPlayedBorder = 33023;
 constexpr ui::Colour DropBarColour = 0x7E511F;
 constexpr int CentralEuropean = 238;
 
@@ -48,40 +38,39 @@ ui::PictureBox box(ui::Rect geometry, ui::Colour colour, bool visible)
 
 stdSS::stdSS(const ui::TextMetrics &metrics, ui::TwipsPerPixel twips) : m_metrics(metrics), m_twips(twips)
 {
-    m_lblŠtevilka0 = textTemplate(DefaultTitleText, false);
-    m_lblIme0 = textTemplate(DefaultTitleText, false);
-    m_lblČas0 = textTemplate(DefaultTimeText, false);
+    m_lblŠtevilka0 = textTemplate(stdss_defaults::TitleText, false);
+    m_lblIme0 = textTemplate(stdss_defaults::TitleText, false);
+    m_lblČas0 = textTemplate(stdss_defaults::TimeText, false);
     m_lblČas0.autoSize = false;
     m_lblČas0.alignment = ui::Alignment::Right;
-    m_lblSpot0 = textTemplate(DefaultTitleText, false);
+    m_lblSpot0 = textTemplate(stdss_defaults::TitleText, false);
     m_lblSpot0.caption = QStringLiteral("...");
     m_lblSpot0.opaque = true;
-    m_lblSpot0.backColor = DefaultBackground;
+    m_lblSpot0.backColor = stdss_defaults::Background;
     m_lblIzbor0.visible = false;
-    m_lblŠtevilkaA = textTemplate(DefaultSelectedTitleText, true);
-    m_lblImeA = textTemplate(DefaultSelectedTitleText, true);
-    m_lblČasA = textTemplate(DefaultSelectedTimeText, true);
-    m_lblŠtevilkaB = textTemplate(DefaultPlayedText, true);
-    m_lblImeB = textTemplate(DefaultPlayedText, true);
-    m_lblČasB = textTemplate(DefaultPlayedText, true);
+    m_lblŠtevilkaA = textTemplate(stdss_defaults::SelectedTitleText, true);
+    m_lblImeA = textTemplate(stdss_defaults::SelectedTitleText, true);
+    m_lblČasA = textTemplate(stdss_defaults::SelectedTimeText, true);
+    m_lblŠtevilkaB = textTemplate(stdss_defaults::PlayedText, true);
+    m_lblImeB = textTemplate(stdss_defaults::PlayedText, true);
+    m_lblČasB = textTemplate(stdss_defaults::PlayedText, true);
 
-    m_shpOzadje0 = ui::Shape{{}, false, true, DefaultSelectedTitleBack, true, DefaultSelectedBorder};
-    m_shpČas0 = ui::Shape{{}, false, true, DefaultBackgroundTime, false, 0};
-    m_shpČasA = ui::Shape{{}, false, true, DefaultSelectedTimeBack, false, 0};
-    m_shpČasB = ui::Shape{{}, false, false, 0, true, DesignPlayedBorder};
-    m_Črta0 = ui::Line{0, 0, 0, 0, false, DefaultSelectedTitleBack};
-    m_ČrtaČas0 = ui::Line{0, 0, 0, 0, false, DefaultSelectedTimeBack};
+    m_shpOzadje0 = ui::Shape{{}, false, true, stdss_defaults::SelectedTitleBack, true, stdss_defaults::SelectedBorder};
+    m_shpČas0 = ui::Shape{{}, false, true, stdss_defaults::BackgroundTime, false, 0};
+    m_shpČasA = ui::Shape{{}, false, true, stdss_defaults::SelectedTimeBack, false, 0};
+    m_shpČasB = ui::Shape{{}, false, false, 0, true, stdss_defaults::DesignPlayedBorder};
+    m_Črta0 = ui::Line{0, 0, 0, 0, false, stdss_defaults::SelectedTitleBack};
+    m_ČrtaČas0 = ui::Line{0, 0, 0, 0, false, stdss_defaults::SelectedTimeBack};
 
     const float h = m_metrics.textHeight(m_lblŠtevilka0.font);
     m_pitch = h + 2;
-    for (ui::Label *l : {&m_lblŠtevilka0, &m_lblIme0, &m_lblSpot0, &m_lblŠtevilkaA, &m_lblImeA, &m_lblŠtevilkaB,
-                         &m_lblImeB})
+    for (ui::Label *l :
+         {&m_lblŠtevilka0, &m_lblIme0, &m_lblSpot0, &m_lblŠtevilkaA, &m_lblImeA, &m_lblŠtevilkaB, &m_lblImeB})
         l->fitToText(m_metrics);
     for (ui::Label *l : {&m_lblČas0, &m_lblČasA, &m_lblČasB})
         l->geometry = {0, 1, float(ŠirinaČasa - 2), h};
 
-    m_backColor = DefaultBackground;
-    m_PicOzadje = box({0, 0, 0, 0}, DefaultBackground, false);
+    m_PicOzadje = box({0, 0, 0, 0}, stdss_defaults::Background, false);
     m_picPremik = box({0, 0, 0, 45.0f / m_twips.y}, DropBarColour, false);
 
     m_picScroll = box({0, 0, 16, 0}, ui::rgb(0, 0, 0), false);
@@ -154,7 +143,7 @@ void stdSS::AddItem(const QString &FileName, const QString &FileName2, const QSt
     row.seconds = TimeInSeconds;
     row.timeLeft = w - float(ŠirinaČasa) + 1;
     row.spotStyle = m_lblIme0.style();
-    row.spotBack = m_backColor;
+    row.spotBack = m_PicOzadje.backColor;
     row.spotWidth = m_metrics.textWidth(fontOf(m_lblIme0, row.spotStyle), m_lblSpot0.caption);
     row.spotLeft = row.timeLeft - row.spotWidth;
     row.backWidth = w;

@@ -38,7 +38,7 @@ void stdSS::Remove(Integer Index)
         s.backVisible = false;
         setUnmarkedCell(Selected);
         applyTextStyle(Selected, Look::Normal);
-        s.spotBack = m_backColor;
+        s.spotBack = m_PicOzadje.backColor;
     }
 
     if (Playing > Index) {

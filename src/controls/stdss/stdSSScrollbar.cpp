@@ -7,12 +7,6 @@
 
 using ui::Integer;
 
-namespace {
-
-constexpr Integer LeftButton = 1;
-
-} // namespace
-
 void stdSS::SetScroller(Integer sWidth, bool bUP, bool bDown, bool bScaleScroller, Integer bUPWidth,
                         Integer bUPHeight, Integer bDownWidth, Integer bDownHeight, Integer ScrollerHeight)
 {
