@@ -120,13 +120,17 @@ void frmMain::buildMenus()
     mnuHelpAbout = mnuHelp->addAction(QStringLiteral("&About"));
 }
 
+void frmMain::at(QWidget *widget, float left, float top, float width, float height)
+{
+    place(widget, left, top, width, height, m_twips);
+}
+
 void frmMain::buildLayout()
 {
     auto *client = new QWidget(this);
     setCentralWidget(client);
     const ui::PixelRect size = ui::twipsToPixels(0, 0, 9600, 7710, m_twips);
     client->setFixedSize(size.width, size.height);
-    const auto at = [this](QWidget *w, float l, float t, float wd, float h) { place(w, l, t, wd, h, m_twips); };
 
     Toolbar = new QToolBar(client);
     Toolbar->setMovable(false);
@@ -212,7 +216,6 @@ void frmMain::buildLayout()
 
 void frmMain::buildChannels()
 {
-    const auto at = [this](QWidget *w, float l, float t, float wd, float h) { place(w, l, t, wd, h, m_twips); };
     opnLeft = new QRadioButton(QStringLiteral("Left"), FrameChannels);
     at(opnLeft, 90, 240, 585, 225);
     opnRight = new QRadioButton(QStringLiteral("Right"), FrameChannels);
@@ -241,8 +244,8 @@ void frmMain::buildChannels()
             auto *l = new QLabel(QString::fromLatin1(text), frame);
             l->setFont(scaleFont.toQFont());
             l->adjustSize();
-            l->move(ui::twipsToPixels(pos.first, pos.second, 0, 0, m_twips).left,
-                    ui::twipsToPixels(pos.first, pos.second, 0, 0, m_twips).top);
+            const ui::PixelRect p = ui::twipsToPixels(pos.first, pos.second, 0, 0, m_twips);
+            l->move(p.left, p.top);
         }
     }
 }

@@ -149,6 +149,7 @@ private:
     void setChannels(const QString &left, const QString &right);
     bool queueDropEvent(QEvent *event);
 
+    void at(QWidget *widget, float left, float top, float width, float height); // in twips
     void buildLayout();
     void buildMenus();
     void buildChannels();
