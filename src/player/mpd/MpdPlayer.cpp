@@ -909,7 +909,9 @@ Long MpdPlayer::SongLength()
         const Entry &e = m_queue[index];
         if (e.id >= 0 && e.id == m_status.songId && m_status.state != Stopped && m_status.totalSeconds > 0)
             return Long(m_status.totalSeconds);
-        return Long(ui::roundHalfEven(e.durationMs / 1000.0));
+        if (e.durationMs == 0)
+            return Long(0);
+        return std::max<Long>(1, ui::roundHalfEven(e.durationMs / 1000.0)); // 0 would read as no song
     });
 }
 

@@ -191,6 +191,10 @@ TEST_F(MpdPlayerTest, titlesComeFromTheTagsOrTheFileName)
     }
     EXPECT_EQ(mpd->PlaylistTitle(3), "");
     EXPECT_EQ(mpd->PlaylistTitle(-1), "");
+    // A jingle under half a second still has a length: 0 would read as no song.
+    write({tones->make("blip.ogg", 0.3)});
+    mpd->setPlaylistPosition(0);
+    EXPECT_EQ(mpd->SongLength(), 1);
 }
 
 TEST_F(MpdPlayerTest, rewritesLeaveTheSongOnAirPlayingAndTheQueueEqualToTheList)
