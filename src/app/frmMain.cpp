@@ -84,7 +84,7 @@ frmMain::frmMain(player::Player &player, MciPlatform &media, Dialogs &dialogs, Q
                               Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint),
       plsWidget(new StdSSWidget), pbrWidget(new controls::ctlProgressWidget(progressDesign())),
       pls(plsWidget->control()), pbrCurrent(pbrWidget->control()), Winamp(player), m_dialogs(dialogs), m_mci(media),
-      m_twips(ui::TwipsPerPixel::ofScreen())
+      m_twips(ui::TwipsPerPixel::ofScreen()), m_onAir(player, [this](Long p) { return m_rowFiles.value(p); })
 {
     setWindowTitle(AppTitle);
     setFont(SansSerif.toQFont()); // the window's own font, inherited by its controls
@@ -379,6 +379,7 @@ void frmMain::Form_Unload()
     if (m_ending)
         return;
     m_ending = true;
+    m_onAir.programEnds();
     // The program ends whatever the player answers.
     skipOnError([this] { Winamp.SendCommand(player::CloseCommand); });
     if (m_message)
@@ -398,6 +399,15 @@ void frmMain::end()
         endProgram();
     else
         QCoreApplication::exit(0);
+}
+
+void frmMain::keepAsRunLog(asrun::AsRunLog &log)
+{
+    // Said after the handler that wrote the row: the box's own loop must not find the log half-way.
+    log.reportFailure = [this](const QString &text) {
+        QTimer::singleShot(0, this, [this, text] { m_dialogs.message(text, Dialogs::Icon::Warning); });
+    };
+    m_onAir.keep(log);
 }
 
 void frmMain::mnuFileExit_Click()
@@ -521,6 +531,7 @@ void frmMain::UpdatePlaylistFromWinamp()
 
 void frmMain::playSelectedRow()
 {
+    const auto onAir = m_onAir.command(asrun::EndReason::Skipped);
     Winamp.setPlaylistPosition(Long(pls.Selected) - 1);
     Winamp.StartPlayback();
 }
@@ -548,6 +559,7 @@ void frmMain::Winamp_SongChange()
 {
     if (!m_Loaded)
         return;
+    m_onAir.look();
     // Errors ignored: a failing condition still lets the marking run.
     bool playing = true;
     skipOnError([&] { playing = Winamp.PlaylistLength() > 0 && Winamp.PlayState() == player::Playing; });
@@ -558,6 +570,7 @@ void frmMain::Winamp_SongChange()
 
 void frmMain::tmrProgressCurrent_Timer()
 {
+    m_onAir.look();
     const Long length = Winamp.SongLength();
     if (length > 0)
         pbrCurrent.setValue(double(Winamp.Position()) / double(ui::mulLong(length, 10)));
@@ -576,6 +589,7 @@ void frmMain::Command3_Click() { UpdatePlaylistFromWinamp(); }
 
 void frmMain::cmdStartQueue_Click()
 {
+    const auto onAir = m_onAir.command(asrun::EndReason::Skipped);
     UpdatePlaylistFromWinamp();
     Winamp.setPlaylistPosition(0);
     Winamp.StartPlayback();
@@ -584,6 +598,7 @@ void frmMain::cmdStartQueue_Click()
 
 void frmMain::cmdStopAll_Click()
 {
+    const auto onAir = m_onAir.command(asrun::EndReason::Stopped);
     Winamp.StopPlayback();
     statusPanels[2]->setText(QStringLiteral("Stopped queue."));
 }
@@ -609,6 +624,7 @@ void frmMain::cmdPlay_Click()
     const Integer next = ui::addInteger(m_ResumePosition, 1);
     // Past the end of the list the player would keep its position and play the song that has
     // just finished once more: a wrong song on air.
+    const auto onAir = m_onAir.command(asrun::EndReason::Skipped);
     if (m_finished && next >= Winamp.PlaylistLength()) {
         m_dialogs.message(QStringLiteral("There is no next song: the playlist ends with the song that finished."));
         return;
@@ -619,11 +635,13 @@ void frmMain::cmdPlay_Click()
 
 void frmMain::cmdSkipBack_Click()
 {
+    const auto onAir = m_onAir.command(asrun::EndReason::Skipped);
     skipOnError([this] { Winamp.PreviousTrack(); });
 }
 
 void frmMain::cmdSkipNext_Click()
 {
+    const auto onAir = m_onAir.command(asrun::EndReason::Skipped);
     skipOnError([this] { Winamp.NextTrack(); });
 }
 
@@ -635,7 +653,11 @@ void frmMain::cmdHide_Click()
 
 void frmMain::mnuPlsPlay_Click() { playSelectedRow(); }
 void frmMain::mnuPlsPause_Click() { Winamp.PausePlayback(); }
-void frmMain::mnuPlsStop_Click() { Winamp.StopPlayback(); }
+void frmMain::mnuPlsStop_Click()
+{
+    const auto onAir = m_onAir.command(asrun::EndReason::Stopped);
+    Winamp.StopPlayback();
+}
 
 void frmMain::mnuPlsClear_Click()
 {

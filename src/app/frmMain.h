@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/Dialogs.h"
+#include "app/OnAirTracker.h"
 #include "controls/progress/ctlProgressWidget.h"
 #include "controls/stdss/StdSSWidget.h"
 #include "mci/ModuleMultimedia.h"
@@ -44,6 +45,9 @@ public:
     void Form_Load();
     // Exit from the File menu: "Shutting down...", then shutdown.
     void mnuFileExit_Click();
+
+    // Logs what goes on air from now on, and what an earlier run left on air.
+    void keepAsRunLog(asrun::AsRunLog &log);
 
     // Called once, when the program is to end; the default quits the application.
     std::function<void()> endProgram;
@@ -170,6 +174,7 @@ private:
     ModuleMultimedia m_mci;
     ui::TwipsPerPixel m_twips;
     std::unique_ptr<frmMessage> m_message;
+    OnAirTracker m_onAir;
 
     bool m_Loaded = false;
     bool m_AllowTitleRefresh = false;

@@ -1,6 +1,7 @@
 #include "app/AppInfo.h"
 #include "app/QtDialogs.h"
 #include "app/frmMain.h"
+#include "asrun/AsRunLog.h"
 #include "mci/device/MciInterpreter.h"
 #include "player/PlayerFactory.h"
 
@@ -23,10 +24,13 @@ int main(int argc, char **argv)
         return 1;
     }
     MciInterpreter media; // TARVIKA_MCI_AO chooses its audio output
+    // Outlives the window that writes it.
+    asrun::AsRunLog asRun(asrun::AsRunLog::folderFromEnvironment());
     app::frmMain window(*player, media, dialogs);
     window.Form_Load();
     if (window.hasEnded())
         return 0;
+    window.keepAsRunLog(asRun);
     window.show();
     return application.exec();
 }

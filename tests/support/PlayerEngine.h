@@ -1,0 +1,29 @@
+#pragma once
+
+#include "MpdDaemon.h"
+#include "player/mpd/MpdPlayer.h"
+#include "player/mpv/MpvPlayer.h"
+
+#include <memory>
+#include <string>
+
+// A real player for a broadcast test: the embedded engine with null audio ("mpv"), or a
+// binding to a private daemon started for it ("mpd"). Links both bindings.
+struct PlayerEngine {
+    std::unique_ptr<MpdDaemon> daemon;
+    std::unique_ptr<player::Player> player;
+
+    static PlayerEngine start(const std::string &kind)
+    {
+        PlayerEngine e;
+        if (kind == "mpd") {
+            e.daemon = std::make_unique<MpdDaemon>();
+            qputenv("MPD_HOST", e.daemon->socketPath().toUtf8());
+            e.player = std::make_unique<player::MpdPlayer>();
+            qunsetenv("MPD_HOST");
+        } else {
+            e.player = std::make_unique<player::MpvPlayer>(nullptr, QStringLiteral("null"));
+        }
+        return e;
+    }
+};
