@@ -10,8 +10,11 @@ namespace {
 // A player may still show the old song for a moment after a command: its end is expected
 // that long, no longer, so that a later natural end is not taken for the command's.
 constexpr qint64 ExpectMs = 2000;
-// A position read back by more than this is the song started again, not a late reading.
+// A position read back by more than this is the song started again, not a late reading...
 constexpr player::Long RestartMs = 250;
+// ...unless the song has just begun: right after a switch the player may still give the
+// position of the song that left.
+constexpr qint64 SettleMs = 1000;
 
 } // namespace
 
@@ -33,13 +36,14 @@ void OnAirTracker::look()
         return;
     m_looking = true;
     const auto done = qScopeGuard([this] { m_looking = false; });
-    Air now;
+    std::optional<Air> now;
     try {
         now = read();
     } catch (const std::exception &) {
         return; // a refused read tells nothing: the next look will
     }
-    observe(now);
+    if (now)
+        observe(*now);
 }
 
 OnAirTracker::Command OnAirTracker::command(asrun::EndReason reason)
@@ -62,7 +66,7 @@ void OnAirTracker::programEnds()
     m_log = nullptr;
 }
 
-OnAirTracker::Air OnAirTracker::read()
+std::optional<OnAirTracker::Air> OnAirTracker::read()
 {
     Air air;
     const Long state = m_player.PlayState();
@@ -73,7 +77,8 @@ OnAirTracker::Air OnAirTracker::read()
     Sighting song;
     // The player's current entry may have been moved off the song on air without playing it.
     const Long onAir = m_player.OnAirPosition();
-    if (onAir >= 0 && onAir != m_player.PlaylistPosition()) {
+    const bool moved = onAir >= 0 && onAir != m_player.PlaylistPosition();
+    if (moved) {
         song.file = m_rowFile(onAir);
         song.title = m_player.PlaylistTitle(onAir);
     }
@@ -86,13 +91,18 @@ OnAirTracker::Air OnAirTracker::read()
     song.length = m_player.SongLength();
     song.positionMs = m_player.Position();
     song.paused = state == player::Paused;
+    // At a song's border the reads may describe two songs: then this look tells nothing.
+    if (m_player.OnAirPosition() != onAir || (!moved && m_player.CurrentFileName() != song.file))
+        return std::nullopt;
     air.song = song;
     return air;
 }
 
 bool OnAirTracker::sameSong(const Sighting &now) const
 {
-    return m_last && now.file == m_last->file && now.positionMs + RestartMs >= m_last->positionMs;
+    if (!m_last || now.file != m_last->file)
+        return false;
+    return now.positionMs + RestartMs >= m_last->positionMs || m_begun.msecsTo(m_log->now()) < SettleMs;
 }
 
 asrun::EndReason OnAirTracker::endReason(const Air &now)
@@ -122,7 +132,8 @@ void OnAirTracker::observe(const Air &now)
     Sighting &last = *m_last;
     if (!now.song->title.isEmpty())
         last.title = now.song->title;
-    last.length = std::max(last.length, now.song->length);
+    if (now.song->length > 0)
+        last.length = now.song->length;
     last.positionMs = now.song->positionMs;
     last.paused = now.song->paused;
     m_log->update({QFile::encodeName(last.file), last.title, int(last.length)});
@@ -134,6 +145,7 @@ void OnAirTracker::begin(const Sighting &song)
 {
     m_last = song;
     ++m_airing;
+    m_begun = m_log->now();
     m_log->begin({QFile::encodeName(song.file), song.title, int(std::max<Long>(0, song.length))});
     m_log->setPaused(song.paused);
 }

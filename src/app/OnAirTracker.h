@@ -56,7 +56,7 @@ private:
         bool playerLost = false;
     };
 
-    Air read();
+    std::optional<Air> read(); // none when the reads disagree
     void observe(const Air &now);
     bool sameSong(const Sighting &now) const;
     asrun::EndReason endReason(const Air &now);
@@ -66,7 +66,8 @@ private:
     std::function<QString(Long)> m_rowFile;
     asrun::AsRunLog *m_log = nullptr;
     std::optional<Sighting> m_last;
-    int m_airing = 0;                           // counts the songs begun
+    int m_airing = 0; // counts the songs begun
+    QDateTime m_begun;
     std::optional<asrun::EndReason> m_expected; // announced by a command for the song on air then
     int m_expectedAiring = 0;
     QDateTime m_expectedAt;

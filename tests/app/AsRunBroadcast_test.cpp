@@ -3,6 +3,7 @@
 #include "PlayerEngine.h"
 #include "ScriptedDialogs.h"
 #include "ToneFiles.h"
+#include "UiPrinters.h"
 #include "app/frmMain.h"
 #include "asrun/AsRunLog.h"
 #include "mci/device/MciInterpreter.h"
@@ -121,7 +122,7 @@ TEST_P(AsRunBroadcast, EverySongThatWentOnAirIsOneRowWithHowItEnded)
         {"Beta", b, "3", "finished"},        {"Gamma", c, "40", "skipped"},     {"Band - Alpha", a, "3", "finished"},
         {"Beta", b, "3", "stopped"},         {"Beta", b, "3", "program ended"},
     };
-    ASSERT_EQ(logged.size(), qsizetype(std::size(expected))) << logged.size();
+    ASSERT_EQ(logged.size(), qsizetype(std::size(expected))) << testing::PrintToString(logged);
     QDateTime lastEnd;
     for (qsizetype i = 0; i < logged.size(); ++i) {
         const QStringList &row = logged[i];
@@ -132,11 +133,13 @@ TEST_P(AsRunBroadcast, EverySongThatWentOnAirIsOneRowWithHowItEnded)
         const QDateTime ended = QDateTime::fromString(row[1], Qt::ISODate);
         ASSERT_TRUE(started.isValid() && ended.isValid()) << row[0].toStdString() << " " << row[1].toStdString();
         EXPECT_LE(started, ended);
-        if (lastEnd.isValid())
+        if (lastEnd.isValid()) {
             EXPECT_LE(lastEnd.addSecs(-1), started) << "row " << i << " overlaps the one before";
+        }
         lastEnd = ended;
-        if (e.ended == "finished") // the whole song, give or take the second the times are kept to
+        if (e.ended == "finished") { // the whole song, give or take the second the times are kept to
             EXPECT_NEAR(row[2].toInt(), 3, 1) << "row " << i;
+        }
     }
     EXPECT_TRUE(dialogs.messages.empty());
 }

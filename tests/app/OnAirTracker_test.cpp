@@ -1,5 +1,6 @@
 // The decisions of what went on air and how it ended, against the recording player: no window.
 #include "CsvReader.h"
+#include "UiPrinters.h"
 #include "app/OnAirTracker.h"
 #include "player/RecordingPlayer.h"
 

@@ -1,4 +1,5 @@
 #include "CsvReader.h"
+#include "UiPrinters.h"
 #include "asrun/AsRunLog.h"
 #include "asrun/PathText.h"
 

@@ -3,6 +3,7 @@
 #include "ui/Rect.h"
 
 #include <QColor>
+#include <QString>
 #include <ostream>
 
 // Readable failure messages for the ui values.
@@ -17,3 +18,5 @@ inline void PrintTo(const QColor &c, std::ostream *os)
 {
     *os << "rgb(" << c.red() << ", " << c.green() << ", " << c.blue() << ")";
 }
+
+inline void PrintTo(const QString &s, std::ostream *os) { *os << '"' << s.toStdString() << '"'; }
