@@ -88,7 +88,7 @@ frmMain::frmMain(player::Player &player, MciPlatform &media, Dialogs &dialogs, Q
 {
     setWindowTitle(AppTitle);
     setFont(SansSerif.toQFont()); // the window's own font, inherited by its controls
-    setWindowIcon(style()->standardIcon(QStyle::SP_MediaVolume));
+    setWindowIcon(QIcon(QStringLiteral(":/tarvika.svg")));
     pls.ReadProperties(playlistDesign());
     pbrCurrent.container.showAbout = [this] { mnuHelpAbout_Click(); };
     buildMenus();
