@@ -667,10 +667,10 @@ void frmMain::cmdStopAndPause_Click()
 
 void frmMain::cmdPlay_Click()
 {
+    const auto onAir = m_onAir.command(asrun::EndReason::Skipped);
     const Integer next = ui::addInteger(m_ResumePosition, 1);
     // Past the end of the list the player would keep its position and play the song that has
     // just finished once more: a wrong song on air.
-    const auto onAir = m_onAir.command(asrun::EndReason::Skipped);
     if (m_finished && next >= Winamp.PlaylistLength()) {
         m_dialogs.message(QStringLiteral("There is no next song: the playlist ends with the song that finished."));
         return;

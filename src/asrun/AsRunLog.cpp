@@ -5,6 +5,8 @@
 #include "asrun/RowFile.h"
 
 #include <QDir>
+#include <QFile>
+#include <filesystem>
 
 namespace asrun {
 
@@ -107,10 +109,19 @@ void AsRunLog::end(EndReason reason)
     m_state.remove();
 }
 
+bool AsRunLog::makeFolder(QString &error) const
+{
+    std::error_code failure;
+    std::filesystem::create_directories(std::filesystem::path(QFile::encodeName(m_folder).toStdString()), failure);
+    if (failure)
+        error = QString::fromLocal8Bit(failure.message());
+    return !failure;
+}
+
 bool AsRunLog::saveState()
 {
     QString error;
-    if (m_state.save(*m_airing, now(), error))
+    if (makeFolder(error) && m_state.save(*m_airing, now(), error))
         return true;
     failed(error);
     return false;
@@ -131,7 +142,8 @@ bool AsRunLog::writeRows()
     const QByteArray head = CsvRecord::format(header());
     while (!m_unwritten.isEmpty()) {
         QString error;
-        if (!RowFile::append(m_unwritten.front().first, head, m_unwritten.front().second, error)) {
+        if (!makeFolder(error) ||
+            !RowFile::append(m_unwritten.front().first, head, m_unwritten.front().second, error)) {
             failed(error);
             return false;
         }

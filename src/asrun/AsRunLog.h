@@ -53,6 +53,7 @@ public:
     std::function<void(const QString &)> reportFailure;
 
 private:
+    bool makeFolder(QString &error) const;
     bool saveState();
     std::pair<QString, QByteArray> dayRow(const Airing &airing, const QDateTime &ended, EndReason reason) const;
     bool writeRows(); // the rows not yet written, oldest first

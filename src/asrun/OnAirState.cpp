@@ -92,10 +92,6 @@ bool OnAirState::lock(QString &error)
 {
     if (m_lock >= 0)
         return true;
-    if (!QDir().mkpath(m_folder)) {
-        error = QStringLiteral("the folder %1 cannot be made").arg(m_folder);
-        return false;
-    }
     m_lock = takeLock(QDir(m_folder).filePath(m_name + LockSuffix), true);
     if (m_lock < 0)
         error = QString::fromLocal8Bit(std::strerror(errno));

@@ -1,7 +1,6 @@
 #include "asrun/RowFile.h"
 
-#include <QDir>
-#include <QFileInfo>
+#include <QFile>
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
@@ -29,11 +28,6 @@ struct FileDescriptor {
 
 bool RowFile::append(const QString &path, const QByteArray &header, const QByteArray &row, QString &error)
 {
-    const QString folder = QFileInfo(path).absolutePath();
-    if (!QDir().mkpath(folder)) {
-        error = QStringLiteral("the folder %1 cannot be made").arg(folder);
-        return false;
-    }
     const FileDescriptor file{
         ::open(QFile::encodeName(path).constData(), O_RDWR | O_APPEND | O_CREAT | O_CLOEXEC, 0644)};
     if (file.fd < 0) {

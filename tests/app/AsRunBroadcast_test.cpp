@@ -1,12 +1,9 @@
 // The as-run log of a broadcast run from the main window on each real player.
+#include "BroadcastWindow.h"
 #include "CsvReader.h"
-#include "PlayerEngine.h"
-#include "ScriptedDialogs.h"
 #include "ToneFiles.h"
 #include "UiPrinters.h"
-#include "app/frmMain.h"
 #include "asrun/AsRunLog.h"
-#include "mci/device/MciInterpreter.h"
 
 #include <QDir>
 #include <QFile>
@@ -19,38 +16,24 @@ namespace {
 
 constexpr int Patience = 30000; // ms: generous, the machine may be busy
 
+// A window on a real player that keeps its as-run log in a folder of its own.
 class AsRunBroadcast : public ::testing::TestWithParam<std::string> {
 protected:
-    void SetUp() override
+    void SetUp() override { start(GetParam()); }
+
+    void start(const std::string &kind)
     {
         a = tones.make("a.ogg", 3, "Alpha", "Band");
         b = tones.make("b, \"ä\".ogg", 3, "Beta");
         c = tones.make("c.ogg", 40, "Gamma", {}, 330);
         d = tones.make("d.flac", 3);
-        engine = PlayerEngine::start(GetParam());
-        form = std::make_unique<app::frmMain>(*engine.player, media, dialogs);
-        form->endProgram = [] {};
-        form->Form_Load();
-        ASSERT_TRUE(form->Loaded());
-        form->keepAsRunLog(log);
-    }
-    void TearDown() override
-    {
-        form.reset();
-        engine.player.reset();
-    }
-
-    void drop(const QStringList &files)
-    {
-        ui::DataObject data{files};
-        ui::Long effect = 1;
-        ui::Integer button = 1, shift = 0;
-        float x = 0, y = 0;
-        form->pls.events.OLEDragDrop(data, effect, button, shift, x, y);
+        w = std::make_unique<BroadcastWindow>(kind);
+        ASSERT_TRUE(w->form->Loaded());
+        w->form->keepAsRunLog(log);
     }
     bool waitOnAir(const QString &file)
     {
-        player::Player &p = *engine.player;
+        player::Player &p = w->player();
         // Heard for a moment, as an operator would hear it before the next command.
         return QTest::qWaitFor(
             [&] { return p.PlayState() == player::Playing && p.CurrentFileName() == file && p.Position() > 300; },
@@ -58,7 +41,7 @@ protected:
     }
     bool waitStopped()
     {
-        return QTest::qWaitFor([&] { return engine.player->PlayState() == player::Stopped; }, Patience);
+        return QTest::qWaitFor([&] { return w->player().PlayState() == player::Stopped; }, Patience);
     }
     // Every row of every day's file, oldest first, without the headers.
     QList<QStringList> rows()
@@ -80,39 +63,37 @@ protected:
     QString a, b, c, d;
     QTemporaryDir dir;
     asrun::AsRunLog log{dir.path()};
-    PlayerEngine engine;
-    ScriptedDialogs dialogs;
-    MciInterpreter media{MediaDeviceOptions{"null", {}}};
-    std::unique_ptr<app::frmMain> form;
+    std::unique_ptr<BroadcastWindow> w;
 };
 
 } // namespace
 
 TEST_P(AsRunBroadcast, EverySongThatWentOnAirIsOneRowWithHowItEnded)
 {
-    drop({a, b, c, d});
-    form->cmdStartQueue_Click();
+    app::frmMain &form = *w->form;
+    w->drop({a, b, c, d});
+    form.cmdStartQueue_Click();
     ASSERT_TRUE(waitOnAir(a));
-    form->cmdSkipNext_Click();
+    form.cmdSkipNext_Click();
     ASSERT_TRUE(waitOnAir(b));
-    form->cmdSkipBack_Click();
+    form.cmdSkipBack_Click();
     ASSERT_TRUE(waitOnAir(a));
     ASSERT_TRUE(waitOnAir(b)); // a plays to its end, then b
     ASSERT_TRUE(waitOnAir(c));
-    form->Command2_Click(); // copying the list back moves the player's position off the song on air
-    QTest::qWait(1200);     // ticks look at it meanwhile
-    form->pls.SelectIndex(1);
-    form->pls.rowDoubleClick(1);
+    form.Command2_Click(); // copying the list back moves the player's position off the song on air
+    QTest::qWait(1200);    // ticks look at it meanwhile
+    form.pls.SelectIndex(1);
+    form.pls.rowDoubleClick(1);
     ASSERT_TRUE(waitOnAir(a));
-    form->cmdStopAndPause_Click();
+    form.cmdStopAndPause_Click();
     ASSERT_TRUE(waitStopped());
-    form->cmdPlay_Click();
+    form.cmdPlay_Click();
     ASSERT_TRUE(waitOnAir(b));
-    form->cmdStopAll_Click();
+    form.cmdStopAll_Click();
     ASSERT_TRUE(waitStopped());
-    form->cmdPlay_Click();
+    form.cmdPlay_Click();
     ASSERT_TRUE(waitOnAir(b));
-    form->mnuFileExit_Click();
+    form.mnuFileExit_Click();
 
     const QList<QStringList> logged = rows();
     const struct {
@@ -141,44 +122,25 @@ TEST_P(AsRunBroadcast, EverySongThatWentOnAirIsOneRowWithHowItEnded)
             EXPECT_NEAR(row[2].toInt(), 3, 1) << "row " << i;
         }
     }
-    EXPECT_TRUE(dialogs.messages.empty());
+    EXPECT_TRUE(w->dialogs.messages.empty());
 }
 
 INSTANTIATE_TEST_SUITE_P(Players, AsRunBroadcast, ::testing::Values("mpv", "mpd"),
                          [](const auto &info) { return info.param; });
 
-TEST(AsRunBroadcastDaemon, ASongOnAirWhenTheDaemonGoesIsLoggedAsPlayerLost)
-{
-    ToneFiles tones;
-    const QString c = tones.make("c.ogg", 40, "Gamma");
-    QTemporaryDir dir;
-    asrun::AsRunLog log(dir.path());
-    PlayerEngine engine = PlayerEngine::start("mpd");
-    ScriptedDialogs dialogs;
-    MciInterpreter media{MediaDeviceOptions{"null", {}}};
-    app::frmMain form(*engine.player, media, dialogs);
-    form.endProgram = [] {};
-    form.Form_Load();
-    form.keepAsRunLog(log);
-    ui::DataObject data{{c}};
-    ui::Long effect = 1;
-    ui::Integer button = 1, shift = 0;
-    float x = 0, y = 0;
-    form.pls.events.OLEDragDrop(data, effect, button, shift, x, y);
-    form.cmdStartQueue_Click();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return engine.player->Position() > 300; }, Patience));
-    engine.daemon->kill();
+class AsRunBroadcastDaemon : public AsRunBroadcast {
+protected:
+    void SetUp() override { start("mpd"); }
+};
 
-    QFile file;
-    ASSERT_TRUE(QTest::qWaitFor(
-        [&] {
-            const QStringList days = QDir(dir.path()).entryList({"*.csv"});
-            return !days.isEmpty() && (file.setFileName(dir.filePath(days[0])), true);
-        },
-        Patience));
-    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
-    bool ok = false;
-    const QList<QStringList> records = CsvReader::read(file.readAll(), ok);
-    ASSERT_EQ(records.size(), 2);
-    EXPECT_EQ(records[1].mid(3), (QStringList{"40", "Gamma", c, "player lost"}));
+TEST_F(AsRunBroadcastDaemon, ASongOnAirWhenTheDaemonGoesIsLoggedAsPlayerLost)
+{
+    w->drop({c});
+    w->form->cmdStartQueue_Click();
+    ASSERT_TRUE(waitOnAir(c));
+    w->engine.daemon->kill();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !rows().isEmpty(); }, Patience));
+    const QList<QStringList> logged = rows();
+    ASSERT_EQ(logged.size(), 1);
+    EXPECT_EQ(logged[0].mid(3), (QStringList{"40", "Gamma", c, "player lost"}));
 }

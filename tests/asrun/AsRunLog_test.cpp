@@ -29,9 +29,10 @@ struct TestClock {
 class AsRunLogTest : public ::testing::Test {
 protected:
     QString folder() const { return dir.filePath("as-run"); }
-    QList<QStringList> rows(const QString &day = "2026-12-17")
+    QList<QStringList> rows(const QString &day = "2026-12-17") { return rowsIn(folder(), day); }
+    QList<QStringList> rowsIn(const QString &folder, const QString &day = "2026-12-17")
     {
-        QFile file(QDir(folder()).filePath(day + ".csv"));
+        QFile file(QDir(folder).filePath(day + ".csv"));
         if (!file.open(QIODevice::ReadOnly))
             return {};
         bool ok = false;
@@ -174,18 +175,14 @@ TEST_F(AsRunLogTest, AFolderThatCannotBeWrittenIsReportedOnceAndTriedAgainWithTh
     EXPECT_TRUE(reports[0].contains(below)) << reports[0].toStdString();
 
     ASSERT_TRUE(QFile::remove(dir.filePath("file")));
-    ASSERT_TRUE(QDir().mkpath(below));
     log.begin({"/music/c.ogg", "Gamma", 10});
     clock.advance(10);
     log.end(EndReason::Stopped);
-    QFile file(QDir(below).filePath("2026-12-17.csv"));
-    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
-    bool ok = false;
-    const QList<QStringList> logged = CsvReader::read(file.readAll(), ok);
-    ASSERT_EQ(logged.size(), 4);
-    EXPECT_EQ(logged[1][4], "Alpha");
-    EXPECT_EQ(logged[2][4], "Beta");
-    EXPECT_EQ(logged[3][4], "Gamma");
+    const QList<QStringList> logged = rowsIn(below);
+    ASSERT_EQ(logged.size(), 3);
+    EXPECT_EQ(logged[0][4], "Alpha");
+    EXPECT_EQ(logged[1][4], "Beta");
+    EXPECT_EQ(logged[2][4], "Gamma");
     EXPECT_EQ(reports.size(), 1);
 }
 
