@@ -88,7 +88,11 @@ std::optional<OnAirTracker::Air> OnAirTracker::read()
     }
     if (song.file.isEmpty())
         return air;
-    song.length = m_player.SongLength();
+    // The entry's own length: the player's length of the song playing may already be the next
+    // song's near the end (a daemon decoding ahead), or still the last song's just after a switch.
+    const Long entryLength = onAir >= 0 ? m_player.PlaylistSongLength(onAir) : 0;
+    song.lengthSure = entryLength > 0;
+    song.length = song.lengthSure ? entryLength : m_player.SongLength();
     song.positionMs = m_player.Position();
     song.paused = state == player::Paused;
     // At a song's border the reads may describe two songs: then this look tells nothing.
@@ -132,8 +136,12 @@ void OnAirTracker::observe(const Air &now)
     Sighting &last = *m_last;
     if (!now.song->title.isEmpty())
         last.title = now.song->title;
-    if (now.song->length > 0)
+    // Without the entry's length, the player's is taken once the song has settled.
+    if (now.song->lengthSure || (!last.lengthSure && !last.lengthSettled && now.song->length > 0)) {
         last.length = now.song->length;
+        last.lengthSure = now.song->lengthSure;
+        last.lengthSettled = m_begun.msecsTo(m_log->now()) >= SettleMs;
+    }
     last.positionMs = now.song->positionMs;
     last.paused = now.song->paused;
     m_log->update({QFile::encodeName(last.file), last.title, int(last.length)});

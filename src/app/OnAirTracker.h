@@ -48,6 +48,8 @@ private:
         QString file;
         QString title;
         Long length = 0;
+        bool lengthSure = false; // the entry's length, not the player's of the moment
+        bool lengthSettled = false;
         Long positionMs = 0;
         bool paused = false;
     };

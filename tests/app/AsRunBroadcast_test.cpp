@@ -21,15 +21,16 @@ class AsRunBroadcast : public ::testing::TestWithParam<std::string> {
 protected:
     void SetUp() override { start(GetParam()); }
 
-    void start(const std::string &kind)
+    void start(const std::string &kind, const QString &folder = {})
     {
+        log = std::make_unique<asrun::AsRunLog>(folder.isEmpty() ? dir.path() : folder);
         a = tones.make("a.ogg", 3, "Alpha", "Band");
         b = tones.make("b, \"ä\".ogg", 3, "Beta");
         c = tones.make("c.ogg", 40, "Gamma", {}, 330);
         d = tones.make("d.flac", 3);
         w = std::make_unique<BroadcastWindow>(kind);
         ASSERT_TRUE(w->form->Loaded());
-        w->form->keepAsRunLog(log);
+        w->form->keepAsRunLog(*log);
     }
     bool waitOnAir(const QString &file)
     {
@@ -62,7 +63,7 @@ protected:
     ToneFiles tones;
     QString a, b, c, d;
     QTemporaryDir dir;
-    asrun::AsRunLog log{dir.path()};
+    std::unique_ptr<asrun::AsRunLog> log;
     std::unique_ptr<BroadcastWindow> w;
 };
 
@@ -143,4 +144,26 @@ TEST_F(AsRunBroadcastDaemon, ASongOnAirWhenTheDaemonGoesIsLoggedAsPlayerLost)
     const QList<QStringList> logged = rows();
     ASSERT_EQ(logged.size(), 1);
     EXPECT_EQ(logged[0].mid(3), (QStringList{"40", "Gamma", c, "player lost"}));
+}
+
+class AsRunBroadcastUnwritable : public AsRunBroadcast {
+protected:
+    void SetUp() override
+    {
+        QFile blocker(dir.filePath("file"));
+        ASSERT_TRUE(blocker.open(QIODevice::WriteOnly)); // not even root can make a folder below a file
+        start("mpv", dir.filePath("file/as-run"));
+    }
+};
+
+TEST_F(AsRunBroadcastUnwritable, IsReportedOnceAndTheBroadcastGoesOn)
+{
+    w->drop({a, b, d});
+    w->form->cmdStartQueue_Click();
+    ASSERT_TRUE(waitOnAir(b));
+    w->form->cmdSkipNext_Click();
+    EXPECT_TRUE(waitOnAir(d));
+    ASSERT_EQ(w->dialogs.messages.size(), 1u);
+    EXPECT_EQ(w->dialogs.messages[0].icon, app::Dialogs::Icon::Warning);
+    EXPECT_TRUE(w->dialogs.messages[0].text.contains(dir.filePath("file/as-run")));
 }

@@ -126,6 +126,30 @@ TEST(OnAirTracker, EndsEachSongAsTheCommandOrThePlayerEndedIt)
                           }));
 }
 
+TEST(OnAirTracker, TheLengthIsTheEntrysNotThePlayersOfTheMoment)
+{
+    Tracked t;
+    t.player.setLength("/m/a.ogg", 3);
+    t.player.setSongLength(40); // still the song before
+    t.player.StartPlayback();
+    t.tracker.look();
+    t.play(2);
+    t.player.endSong();
+    t.player.setSongLength(7); // b's length is not known as an entry's: the player's first is kept
+    t.play(1);
+    t.player.setSongLength(40); // the next song's, decoded ahead at b's end
+    t.play(6);
+    t.player.StopPlayback();
+    t.tracker.look();
+    QFile file(QDir(t.dir.path()).filePath("2026-12-17.csv"));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    bool ok = false;
+    const QList<QStringList> records = CsvReader::read(file.readAll(), ok);
+    ASSERT_EQ(records.size(), 3);
+    EXPECT_EQ(records[1][3], "3");
+    EXPECT_EQ(records[2][3], "7");
+}
+
 TEST(OnAirTracker, APlayerLostIsToldFromARefusedRead)
 {
     Tracked t;
