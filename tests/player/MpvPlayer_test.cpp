@@ -255,7 +255,9 @@ TEST_F(MpvPlayerTest, TitlesComeFromTheTags)
     EXPECT_EQ(player.CurrentTitle(), "Lonely");
 }
 
-TEST_F(MpvPlayerTest, EntriesTheEngineCannotPlayAreSkipped)
+// A file that is not there, or not a file, is refused before the engine lets go of anything; one
+// the engine finds it cannot decode is passed over, as when the list advances.
+TEST_F(MpvPlayerTest, EntriesTheEngineCannotPlayAreRefusedOrSkipped)
 {
     QDir(tones.folder()).mkdir("a folder.ogg");
     const QString folder = tones.folder() + "/a folder.ogg";
@@ -268,7 +270,17 @@ TEST_F(MpvPlayerTest, EntriesTheEngineCannotPlayAreSkipped)
     const QStringList entries{tones.folder() + "/missing.ogg", folder, garbage, good};
     rewrite(player, entries);
 
-    player.setPlaylistPosition(0);
+    for (int refused : {0, 1}) {
+        player.setPlaylistPosition(refused);
+        try {
+            player.StartPlayback();
+            ADD_FAILURE() << "no error for " << entries[refused].toStdString();
+        } catch (const PlayerError &e) {
+            EXPECT_TRUE(QString::fromUtf8(e.what()).contains(entries[refused])) << e.what();
+        }
+        EXPECT_EQ(player.PlayState(), Stopped);
+    }
+    player.setPlaylistPosition(2);
     player.StartPlayback();
     ASSERT_TRUE(waitFor([&] { return player.CurrentFileName() == good && player.PlayState() == Playing; }));
     EXPECT_EQ(player.PlaylistPosition(), 3);
@@ -280,15 +292,15 @@ TEST_F(MpvPlayerTest, EntriesTheEngineCannotPlayAreSkipped)
 TEST_F(MpvPlayerTest, AFileThatBecomesAFolderIsNotExpandedIntoTheList)
 {
     const QString later = tones.folder() + "/later";
-    const QStringList entries{tones.make("a.ogg", 30), later, tones.make("b.ogg", 30)};
+    const QStringList entries{tones.make("a.ogg", 1), later, tones.make("b.ogg", 30)};
     rewrite(player, entries);
     player.PlaylistLength();
     ASSERT_TRUE(QDir(tones.folder()).mkdir("later"));
     tones.make("later/inside 1.ogg", 40); // longer than the patience of waitFor
     tones.make("later/inside 2.ogg", 40);
 
-    player.setPlaylistPosition(1);
-    player.StartPlayback();
+    player.setPlaylistPosition(0);
+    player.StartPlayback(); // and on into the folder, when the first song ends
     ASSERT_TRUE(waitFor([&] { return player.CurrentFileName() == entries[2] && player.engineOnAir() == 2; }));
     const QStringList engine = player.engineFiles();
     ASSERT_EQ(engine.size(), 3);

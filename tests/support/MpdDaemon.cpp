@@ -1,6 +1,7 @@
 #include "MpdDaemon.h"
 
 #include "Eventually.h"
+#include "TiedProcess.h"
 
 #include <QDeadlineTimer>
 #include <QDir>
@@ -11,7 +12,6 @@
 #include <cstring>
 #include <poll.h>
 #include <stdexcept>
-#include <sys/prctl.h>
 #include <sys/socket.h>
 #include <sys/un.h>
 #include <unistd.h>
@@ -117,14 +117,7 @@ void MpdDaemon::start()
 {
     if (running())
         return;
-    // The daemon dies with the thread that starts it, even when a crash or a time limit ends the
-    // program before the destructor can stop it.
-    const pid_t parent = ::getpid();
-    m_process.setChildProcessModifier([parent] {
-        ::prctl(PR_SET_PDEATHSIG, SIGKILL);
-        if (::getppid() != parent) // the parent was gone before the line above
-            ::_exit(1);
-    });
+    tieToThisThread(m_process);
     m_process.setProcessChannelMode(QProcess::MergedChannels);
     m_process.setStandardOutputFile(m_dir.filePath("output"), QIODevice::Append);
     m_process.start("/usr/bin/mpd", {"--no-daemon", m_dir.filePath("mpd.conf")});

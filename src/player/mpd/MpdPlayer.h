@@ -32,8 +32,9 @@ struct MpdLinks;
 // loop, as the fewest edits in one command list: the song on air is never
 // cleared away or restarted. A file the daemon refuses stays in the list as an
 // entry it does not hold, so rows and positions keep matching; the refusal
-// reaches the caller as a PlayerError (from the next read or command when the
-// list went out on the event loop's turn). Without a daemon every call answers
+// reaches the caller as a PlayerError from a read or command that sends the
+// list, and, when the list went out on the event loop's turn, from the call that
+// plays that entry, never from an unrelated one. Without a daemon every call answers
 // as for a player that is not running, and the binding reconnects by itself,
 // giving the daemon back the list last written.
 class MpdPlayer : public Player {
@@ -172,7 +173,6 @@ private:
     std::optional<Finishing> m_finishing;
     std::optional<std::pair<int, int>> m_reportedSong; // id and position last reported
     bool m_songChangeQueued = false;
-    QString m_deferredError;
 
     Long m_startupOption = 0;
     Long m_flags[4] = {0, 0, 0, 0};

@@ -19,7 +19,7 @@ namespace player {
 namespace {
 
 // An entry the engine skips at once: there is nothing in it to play.
-constexpr char unplayable[] = "memory://";
+constexpr char unplayableEntry[] = "memory://";
 
 // The engine would expand a folder into its files, and reads a name such as "av://..."
 // as a device: it gets plain absolute file names only, and an unplayable entry otherwise.
@@ -27,12 +27,26 @@ constexpr char unplayable[] = "memory://";
 QByteArray engineName(const QString &path)
 {
     if (path.isEmpty() || path.contains(QChar(u'\0')))
-        return unplayable;
+        return unplayableEntry;
     const QByteArray name = QFile::encodeName(path.startsWith(u'/') ? path : QFileInfo(path).absoluteFilePath());
     struct stat info;
     if (::stat(name.constData(), &info) == 0 && S_ISDIR(info.st_mode))
-        return unplayable;
+        return unplayableEntry;
     return name;
+}
+
+// Why the engine cannot play the file, or empty when it can try: asked before a switch, since
+// the engine lets go of the song on air before it finds out.
+QString unplayable(const QString &path)
+{
+    const QFileInfo info(path);
+    if (engineName(path) == unplayableEntry || info.isDir())
+        return QStringLiteral("%1: this is not a media file.").arg(path);
+    if (!info.exists())
+        return QStringLiteral("%1: no such file.").arg(path);
+    if (!info.isReadable())
+        return QStringLiteral("%1: the file cannot be read.").arg(path);
+    return {};
 }
 
 Long toLongClamped(double value)
@@ -284,6 +298,12 @@ int MpvPlayer::validPosition(int index) const
 
 void MpvPlayer::playEntry(int index)
 {
+    if (const QString why = unplayable(m_entries[index]); !why.isEmpty()) {
+        // The song on air plays on, and stays the entry the program reads as current.
+        if (onAir())
+            m_position = validPosition(currentEntry());
+        throw PlayerError(why.toStdString());
+    }
     command({"playlist-play-index", QByteArray::number(index)});
     // Only after the switch: a song held at its end would go on to the next entry once released,
     // and the song that is leaving would be heard again for a moment.
@@ -298,7 +318,10 @@ void MpvPlayer::stopAfterSong()
     if (!onAir())
         return;
     m_stopAfterSong = true;
-    // The engine then holds at the end of the song instead of going on.
+    // The engine then holds at the end of the song instead of going on. Without gapless audio it
+    // reaches that end only once its output has played the last sample: with it, the end comes
+    // while the output still holds a few hundred milliseconds of the song, and the hold cuts them.
+    setEngineProperty("gapless-audio", "no");
     setEngineProperty("keep-open", "always");
     if (flag("eof-reached"))
         stopNow();
@@ -318,6 +341,7 @@ void MpvPlayer::disarmStopAfterSong()
         return;
     m_stopAfterSong = false;
     setEngineProperty("keep-open", "no");
+    setEngineProperty("gapless-audio", "weak");
 }
 
 bool MpvPlayer::command(std::initializer_list<QByteArray> args)
@@ -488,7 +512,10 @@ void MpvPlayer::step(int delta)
         m_position = validPosition(m_position + delta);
         return;
     }
-    const int target = currentEntry() + delta;
+    // Entries the engine cannot play are passed over, as the daemon passes over files it refused.
+    int target = currentEntry() + delta;
+    while (target >= 0 && target < m_entries.size() && !unplayable(m_entries[target]).isEmpty())
+        target += delta;
     if (target >= 0 && target < m_entries.size()) {
         command({"playlist-play-index", QByteArray::number(target)});
         m_position = target;
