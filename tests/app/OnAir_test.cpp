@@ -1,14 +1,10 @@
 // What goes on air, sample by sample, while the operator runs a broadcast from the main window:
 // the embedded engine recorded from a private PulseAudio sink, the daemon from its httpd stream.
 #include "AirCheck.h"
-#include "HttpdStream.h"
-#include "MpdDaemon.h"
-#include "PulseSink.h"
+#include "AirPath.h"
 #include "ScriptedDialogs.h"
 #include "app/frmMain.h"
 #include "mci/device/MciInterpreter.h"
-#include "player/mpd/MpdPlayer.h"
-#include "player/mpv/MpvPlayer.h"
 
 #include <QTest>
 #include <gtest/gtest.h>
@@ -18,37 +14,12 @@ namespace {
 
 constexpr int Patience = 30000; // ms: generous, the machine may be busy
 
-// One engine with the path its sound takes to the test.
-struct AirPath {
-    std::unique_ptr<PulseSink> sink;
-    std::unique_ptr<HttpdStream> stream;
-    std::unique_ptr<MpdDaemon> daemon;
-    std::unique_ptr<player::Player> player;
-
-    explicit AirPath(const std::string &engine)
-    {
-        if (engine == "mpd") {
-            stream = std::make_unique<HttpdStream>();
-            daemon = std::make_unique<MpdDaemon>(stream->config());
-            qputenv("MPD_HOST", daemon->socketPath().toUtf8());
-            player = std::make_unique<player::MpdPlayer>();
-            qunsetenv("MPD_HOST");
-        } else {
-            sink = std::make_unique<PulseSink>();
-            sink->useAsDefault();
-            player = std::make_unique<player::MpvPlayer>(nullptr, QStringLiteral("pulse"));
-        }
-    }
-    // The daemon serves its stream only while it plays: start recording once a song is on air.
-    std::unique_ptr<AirRecorder> record() const { return sink ? sink->record() : stream->record(); }
-};
-
 class OnAir : public ::testing::TestWithParam<std::string> {
 protected:
     void SetUp() override
     {
-        path = std::make_unique<AirPath>(GetParam());
-        form = std::make_unique<app::frmMain>(*path->player, media, dialogs);
+        path = std::make_unique<AirPath>(QString::fromStdString(GetParam()));
+        form = std::make_unique<app::frmMain>(path->player(), media, dialogs);
         form->endProgram = [] {};
         form->Form_Load();
         ASSERT_TRUE(form->Loaded());
@@ -77,7 +48,7 @@ protected:
         form->pls.SelectIndex(ui::Integer(row));
         form->pls.Play(ui::Integer(row));
     }
-    player::Player &player() { return *path->player; }
+    player::Player &player() { return path->player(); }
     bool onAir(const SignalSong &s)
     {
         return player().PlayState() == player::Playing && player().CurrentFileName() == s.path;
