@@ -4,6 +4,7 @@
 #include "AirPath.h"
 #include "BenchReport.h"
 
+#include <QFile>
 #include <QTest>
 #include <algorithm>
 #include <cmath>
@@ -13,6 +14,7 @@ namespace {
 constexpr int Switches = 10;
 constexpr int Finishes = 3;
 constexpr int Patience = 30000;
+constexpr int Crowd = 20000; // files beside the songs
 
 // Frequencies that tell the songs apart, and whose sines differ where the ramp repeats.
 std::vector<int> frequencies(int count)
@@ -43,6 +45,15 @@ QString list(const std::vector<double> &values)
     return texts.join(',');
 }
 
+std::string figure(const std::vector<double> &runs)
+{
+    return QStringLiteral("median=%1 of=%2 runs=%3")
+        .arg(median(runs), 0, 'f', 1)
+        .arg(runs.size())
+        .arg(list(runs))
+        .toStdString();
+}
+
 void play(player::Player &player, const std::vector<SignalSong> &songs)
 {
     player.ClearPlaylist();
@@ -59,7 +70,8 @@ bool onAir(player::Player &player, const SignalSong &song)
 }
 
 // Next, every 600 ms, through a list of songs: the silence between each song and the next.
-std::vector<double> switchGaps(const QString &engine)
+// neighbours: other files in the songs' folder, as on a station's disk.
+std::vector<double> switchGaps(const QString &engine, int neighbours)
 {
     AirPath path(engine);
     AirSignalFiles files;
@@ -67,6 +79,8 @@ std::vector<double> switchGaps(const QString &engine)
     const std::vector<int> tones = frequencies(Switches + 1);
     for (int i = 0; i <= Switches; ++i)
         songs.push_back(files.make(QStringLiteral("song%1.wav").arg(i), 4, tones[size_t(i)]));
+    for (int i = 0; i < neighbours; ++i)
+        QFile(files.folder() + QStringLiteral("/other%1.mp3").arg(i)).open(QIODevice::WriteOnly);
     play(path.player(), songs);
     if (!onAir(path.player(), songs[0]))
         return {};
@@ -115,18 +129,12 @@ int runBenchmarks()
 {
     for (const char *name : {"mpv", "mpd"}) {
         const QString engine = QString::fromLatin1(name);
-        const std::vector<double> gaps = switchGaps(engine);
-        reportFigure("switch_gap_ms_" + engine.toStdString(), QStringLiteral("median=%1 of=%2 runs=%3")
-                                                                  .arg(median(gaps), 0, 'f', 1)
-                                                                  .arg(gaps.size())
-                                                                  .arg(list(gaps))
-                                                                  .toStdString());
+        for (const int neighbours : {0, Crowd}) {
+            const std::vector<double> gaps = switchGaps(engine, neighbours);
+            reportFigure("switch_gap_ms_" + engine.toStdString() + (neighbours ? "_crowded_folder" : ""), figure(gaps));
+        }
         const std::vector<double> tails = finishTails(engine);
-        reportFigure("finish_tail_lost_ms_" + engine.toStdString(), QStringLiteral("median=%1 of=%2 runs=%3")
-                                                                        .arg(median(tails), 0, 'f', 1)
-                                                                        .arg(tails.size())
-                                                                        .arg(list(tails))
-                                                                        .toStdString());
+        reportFigure("finish_tail_lost_ms_" + engine.toStdString(), figure(tails));
     }
     return 0;
 }

@@ -109,8 +109,11 @@ void MpvPlayer::start(const QString &audioOutput)
     bool ok = true;
     for (const auto &[name, value] : options)
         ok = ok && mpv_set_option_string(mpv, name, value.constData()) >= 0;
-    // Built-in scripts, absent from some builds of the engine.
-    for (const char *name : {"osc", "ytdl", "load-stats-overlay", "load-osd-console", "load-auto-profiles"})
+    // Built-in scripts, absent from some builds of the engine; and no search for subtitles, cover
+    // art or audio beside each song, which reads its folder (thousands of files on a station's
+    // disk) at every switch, while the listener hears silence.
+    for (const char *name :
+         {"osc", "ytdl", "load-stats-overlay", "load-osd-console", "load-auto-profiles", "autoload-files"})
         mpv_set_option_string(mpv, name, "no");
     ok = ok && mpv_initialize(mpv) >= 0 && mpv_observe_property(mpv, 0, "eof-reached", MPV_FORMAT_FLAG) >= 0 &&
          waitUntilIdle(mpv);
