@@ -255,9 +255,9 @@ TEST_F(MpvPlayerTest, TitlesComeFromTheTags)
     EXPECT_EQ(player.CurrentTitle(), "Lonely");
 }
 
-// A file that is not there, or not a file, is refused before the engine lets go of anything; one
-// the engine finds it cannot decode is passed over, as when the list advances.
-TEST_F(MpvPlayerTest, EntriesTheEngineCannotPlayAreRefusedOrSkipped)
+// A file that is not there, not a file, or not sound is refused before the engine lets go of the
+// song on air; skipping passes over it, as the daemon passes over the files it refused.
+TEST_F(MpvPlayerTest, EntriesTheEngineCannotPlayAreRefusedOrPassedOver)
 {
     QDir(tones.folder()).mkdir("a folder.ogg");
     const QString folder = tones.folder() + "/a folder.ogg";
@@ -266,11 +266,12 @@ TEST_F(MpvPlayerTest, EntriesTheEngineCannotPlayAreRefusedOrSkipped)
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
     file.write("not a sound at all");
     file.close();
+    const QString first = tones.make("first.ogg", 30);
     const QString good = tones.make("é \"quoted\" 'and' blanks.ogg", 30);
-    const QStringList entries{tones.folder() + "/missing.ogg", folder, garbage, good};
+    const QStringList entries{first, tones.folder() + "/missing.ogg", folder, garbage, good};
     rewrite(player, entries);
 
-    for (int refused : {0, 1}) {
+    for (int refused : {1, 2, 3}) {
         player.setPlaylistPosition(refused);
         try {
             player.StartPlayback();
@@ -280,13 +281,17 @@ TEST_F(MpvPlayerTest, EntriesTheEngineCannotPlayAreRefusedOrSkipped)
         }
         EXPECT_EQ(player.PlayState(), Stopped);
     }
-    player.setPlaylistPosition(2);
-    player.StartPlayback();
+    play(0);
+    player.NextTrack();
     ASSERT_TRUE(waitFor([&] { return player.CurrentFileName() == good && player.PlayState() == Playing; }));
-    EXPECT_EQ(player.PlaylistPosition(), 3);
+    for (int refused : {1, 2, 3}) {
+        player.setPlaylistPosition(refused);
+        EXPECT_THROW(player.StartPlayback(), PlayerError);
+        EXPECT_EQ(player.engineOnAir(), 4);
+        EXPECT_EQ(player.PlaylistPosition(), 4); // still the song on air
+    }
     EXPECT_EQ(listOf(player), entries);
-    EXPECT_EQ(player.engineFiles().size(), 4);
-    EXPECT_EQ(player.engineOnAir(), 3);
+    EXPECT_EQ(player.engineFiles().size(), 5);
 }
 
 TEST_F(MpvPlayerTest, AFileThatBecomesAFolderIsNotExpandedIntoTheList)

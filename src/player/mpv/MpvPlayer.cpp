@@ -35,8 +35,7 @@ QByteArray engineName(const QString &path)
     return name;
 }
 
-// Why the engine cannot play the file, or empty when it can try: asked before a switch, since
-// the engine lets go of the song on air before it finds out.
+// Why the file cannot be played, as far as the file system tells; empty when the engine may try.
 QString unplayable(const QString &path)
 {
     const QFileInfo info(path);
@@ -299,9 +298,21 @@ int MpvPlayer::validPosition(int index) const
     return m_entries.isEmpty() ? 0 : std::clamp(index, 0, int(m_entries.size()) - 1);
 }
 
+// Asked before a switch: the engine lets go of the song on air before it finds out that it
+// cannot play the next one, and then goes on to another.
+QString MpvPlayer::refusal(int index)
+{
+    const QString &path = m_entries[index];
+    if (QString why = unplayable(path); !why.isEmpty())
+        return why;
+    const QString problem = m_probe.problem(engineName(path));
+    return problem.isEmpty() ? QString()
+                             : QStringLiteral("%1: the player cannot play this file (%2).").arg(path, problem);
+}
+
 void MpvPlayer::playEntry(int index)
 {
-    if (const QString why = unplayable(m_entries[index]); !why.isEmpty()) {
+    if (const QString why = refusal(index); !why.isEmpty()) {
         // The song on air plays on, and stays the entry the program reads as current.
         if (onAir())
             m_position = validPosition(currentEntry());
@@ -517,7 +528,7 @@ void MpvPlayer::step(int delta)
     }
     // Entries the engine cannot play are passed over, as the daemon passes over files it refused.
     int target = currentEntry() + delta;
-    while (target >= 0 && target < m_entries.size() && !unplayable(m_entries[target]).isEmpty())
+    while (target >= 0 && target < m_entries.size() && !refusal(target).isEmpty())
         target += delta;
     if (target >= 0 && target < m_entries.size()) {
         command({"playlist-play-index", QByteArray::number(target)});

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "player/Player.h"
+#include "player/mpv/MpvProbe.h"
 #include "player/mpv/TagTitles.h"
 
 #include <QByteArray>
@@ -84,6 +85,7 @@ private:
     QStringList readEngineFiles();
     int currentEntry();
 
+    QString refusal(int index); // why the engine cannot play the entry; empty when it can
     void playEntry(int index);
     void step(int delta); // skips on air; stopped, only the position moves
     void stopAfterSong();
@@ -108,6 +110,7 @@ private:
     Long m_startupOption = 0;
     Long m_flags[4] = {};
     TagTitles m_titles;
+    MpvProbe m_probe;
 };
 
 } // namespace player
