@@ -32,7 +32,10 @@ enum State : Long { Stopped = 0, Playing = 1, Paused = 3 };
 // Every binding keeps one contract: a player that is not running answers writes
 // as no-ops and reads with 0 or ""; a ClearPlaylist followed by AppendFiles
 // never interrupts the song on air when its file is still in the new list; reads
-// see every earlier write; SongChange arrives on the UI thread.
+// see every earlier write; SongChange arrives on the UI thread. Playing an entry
+// whose file cannot be played throws a PlayerError that names the file, at once,
+// and leaves the song on air as it was; skipping passes over such entries. A
+// failure is thrown by the call that met it, never kept for a later one.
 class Player : public QObject {
     Q_OBJECT
 
