@@ -1,6 +1,7 @@
 #include "AirSignal.h"
 
-#include <QDir>
+#include "TestFolder.h"
+
 #include <QFile>
 #include <QtEndian>
 #include <cmath>
@@ -10,13 +11,6 @@
 namespace {
 
 constexpr double amplitude = 16000;
-
-QTemporaryDir makeDir()
-{
-    const QString base = qEnvironmentVariable("TARVIKA_TEST_TMP", QDir::tempPath());
-    QDir().mkpath(base);
-    return QTemporaryDir(base + "/signal-XXXXXX");
-}
 
 template <typename T> void put(QByteArray &out, T value)
 {
@@ -52,7 +46,7 @@ qint16 SignalSong::left(qint64 frame) const
 
 qint16 SignalSong::right(qint64 frame) { return qint16((frame & 0xFFFF) - 32768); }
 
-AirSignalFiles::AirSignalFiles() : m_dir(makeDir())
+AirSignalFiles::AirSignalFiles() : m_dir(testFolder("signal"))
 {
     if (!m_dir.isValid())
         throw std::runtime_error("cannot create a folder for the test songs");

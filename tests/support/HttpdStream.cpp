@@ -1,6 +1,7 @@
 #include "HttpdStream.h"
 
-#include <QDir>
+#include "TestFolder.h"
+
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <stdexcept>
@@ -30,10 +31,7 @@ quint16 freePort()
 
 } // namespace
 
-HttpdStream::HttpdStream()
-    : m_port(freePort()), m_dir(qEnvironmentVariable("TARVIKA_TEST_TMP", QDir::tempPath()) + "/httpd-XXXXXX")
-{
-}
+HttpdStream::HttpdStream() : m_port(freePort()), m_dir(testFolder("httpd")) {}
 
 QString HttpdStream::config() const
 {
@@ -51,7 +49,6 @@ QString HttpdStream::config() const
 
 std::unique_ptr<AirRecorder> HttpdStream::record() const
 {
-    QDir().mkpath(m_dir.path());
     return std::make_unique<AirRecorder>("curl",
                                          QStringList{"--silent", "--show-error", "--no-buffer", "--retry", "50",
                                                      "--retry-delay", "0", "--retry-connrefused",

@@ -1,6 +1,7 @@
 #include "MpdDaemon.h"
 
 #include "Eventually.h"
+#include "TestFolder.h"
 #include "TiedProcess.h"
 
 #include <QDeadlineTimer>
@@ -19,16 +20,6 @@
 namespace {
 
 constexpr int kStartMs = 15000;
-
-// A unix socket path holds at most 107 bytes: fall back to the system's temporary folder.
-QTemporaryDir makeDir()
-{
-    QString base = qEnvironmentVariable("TARVIKA_TEST_TMP", QDir::tempPath());
-    if (base.toUtf8().size() > 80)
-        base = QDir::tempPath();
-    QDir().mkpath(base);
-    return QTemporaryDir(base + "/mpd-XXXXXX");
-}
 
 // A blocking connection to the daemon's socket, closed with this object.
 class Link {
@@ -82,7 +73,7 @@ private:
 
 } // namespace
 
-MpdDaemon::MpdDaemon(const QString &extraConfig) : m_dir(makeDir())
+MpdDaemon::MpdDaemon(const QString &extraConfig) : m_dir(testFolder("mpd", true))
 {
     if (!m_dir.isValid())
         throw std::runtime_error("cannot create a folder for the daemon");

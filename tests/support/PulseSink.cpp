@@ -1,6 +1,7 @@
 #include "PulseSink.h"
 
 #include "Eventually.h"
+#include "TestFolder.h"
 #include "TiedProcess.h"
 
 #include <QDir>
@@ -8,16 +9,6 @@
 #include <stdexcept>
 
 namespace {
-
-// A unix socket path holds at most 107 bytes.
-QTemporaryDir makeDir()
-{
-    QString base = qEnvironmentVariable("TARVIKA_TEST_TMP", QDir::tempPath());
-    if (base.toUtf8().size() > 80)
-        base = QDir::tempPath();
-    QDir().mkpath(base);
-    return QTemporaryDir(base + "/pulse-XXXXXX");
-}
 
 QString readAll(const QString &path)
 {
@@ -28,7 +19,7 @@ QString readAll(const QString &path)
 
 } // namespace
 
-PulseSink::PulseSink() : m_dir(makeDir())
+PulseSink::PulseSink() : m_dir(testFolder("pulse", true))
 {
     if (!m_dir.isValid())
         throw std::runtime_error("cannot create a folder for PulseAudio");
