@@ -129,7 +129,7 @@ TEST_P(OnAir, ASwitchOnCommandAirsTheNewSongFromItsFirstSample)
 TEST_P(OnAir, TheSongOnAirPlaysOnThroughRewritesAndAMissingFile)
 {
     const SignalSong air1 = song("on-air.wav", 8, 311), other = song("other.wav", 2, 523);
-    const QString missing = files.folder() + "/Mou_Lipis.mp3";
+    const QString missing = QStringLiteral("C:\\vb\\Mou_Lipis.mp3"); // the input box's own offer
     drop({air1.path});
     form->cmdStartQueue_Click();
     waitOnAir(air1);
