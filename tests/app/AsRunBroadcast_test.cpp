@@ -1,13 +1,13 @@
 // The as-run log of a broadcast run from the main window on each real player.
 #include "BroadcastWindow.h"
 #include "CsvReader.h"
+#include "TestFolder.h"
 #include "ToneFiles.h"
 #include "UiPrinters.h"
 #include "asrun/AsRunLog.h"
 
 #include <QDir>
 #include <QFile>
-#include <QTemporaryDir>
 #include <QTest>
 #include <gtest/gtest.h>
 #include <memory>
@@ -62,7 +62,7 @@ protected:
 
     ToneFiles tones;
     QString a, b, c, d;
-    QTemporaryDir dir;
+    QTemporaryDir dir = testFolder("asrun-broadcast");
     std::unique_ptr<asrun::AsRunLog> log;
     std::unique_ptr<BroadcastWindow> w;
 };

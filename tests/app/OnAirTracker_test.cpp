@@ -1,12 +1,12 @@
 // The decisions of what went on air and how it ended, against the recording player: no window.
 #include "CsvReader.h"
+#include "TestFolder.h"
 #include "UiPrinters.h"
 #include "app/OnAirTracker.h"
 #include "player/RecordingPlayer.h"
 
 #include <QDir>
 #include <QFile>
-#include <QTemporaryDir>
 #include <gtest/gtest.h>
 #include <memory>
 
@@ -16,7 +16,7 @@ using player::RecordingPlayer;
 namespace {
 
 struct Tracked {
-    QTemporaryDir dir;
+    QTemporaryDir dir = testFolder("onair-tracker");
     QDateTime time{QDate(2026, 12, 17), QTime(10, 0, 0), Qt::OffsetFromUTC, 0};
     RecordingPlayer player;
     QStringList rows{"/m/a.ogg", "/m/b.ogg", "/m/a.ogg", "/m/a.ogg", "/m/c.ogg"};

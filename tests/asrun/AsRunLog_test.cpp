@@ -1,11 +1,11 @@
 #include "CsvReader.h"
+#include "TestFolder.h"
 #include "UiPrinters.h"
 #include "asrun/AsRunLog.h"
 #include "asrun/PathText.h"
 
 #include <QDir>
 #include <QFile>
-#include <QTemporaryDir>
 #include <gtest/gtest.h>
 #include <memory>
 #include <thread>
@@ -46,7 +46,7 @@ protected:
     }
     static QDateTime parsed(const QString &timestamp) { return QDateTime::fromString(timestamp, Qt::ISODate); }
 
-    QTemporaryDir dir;
+    QTemporaryDir dir = testFolder("asrun");
     TestClock clock;
 };
 
