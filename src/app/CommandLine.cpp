@@ -15,8 +15,7 @@ constexpr EnvironmentVariable Environment[] = {
     {"TARVIKA_PLAYER", "the player: mpv (the embedded engine, the default) or mpd"},
     {"TARVIKA_MPV_AO", "the embedded engine's audio output, as mpv names it (pulse, alsa, null, ...)"},
     {"TARVIKA_MCI_AO", "the same for the media-queue devices"},
-    {"TARVIKA_ASRUN_DIR", "the folder of the as-run log (default: $XDG_STATE_HOME/tarvika/as-run, "
-                          "~/.local/state/tarvika/as-run without XDG_STATE_HOME)"},
+    {"TARVIKA_ASRUN_DIR", "the as-run log's folder (default $XDG_STATE_HOME/tarvika/as-run, ~/.local/state/...)"},
     {"MPD_HOST", "the daemon's socket or host, password@host with a password (default: its socket, then localhost)"},
     {"MPD_PORT", "the daemon's TCP port when MPD_HOST is a host (default 6600)"},
     {"MPD_TIMEOUT", "seconds to wait for the daemon's answer before taking it for lost (default 3)"},
@@ -38,7 +37,7 @@ QString environmentHelp()
 {
     QString text = QStringLiteral("Environment:\n");
     for (const auto &variable : Environment)
-        text += QStringLiteral("  %1 %2\n").arg(QLatin1String(variable.name), -16).arg(QLatin1String(variable.meaning));
+        text += QStringLiteral("  %1 %2\n").arg(QLatin1String(variable.name), -18).arg(QLatin1String(variable.meaning));
     return text;
 }
 
