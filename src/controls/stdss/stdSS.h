@@ -262,6 +262,7 @@ private:
     void bringIntoView(Integer r);
     void RefreshSeparators(bool HideAll);
     void moveItem(Integer from, Integer to);
+    void restyleToMarks();
 
     // Layout.
     void setCanvasWidth(float width);
