@@ -1,6 +1,7 @@
 #pragma once
 
 #include "player/Player.h"
+#include "player/mpv/FolderGuard.h"
 #include "player/mpv/TagTitles.h"
 
 #include <QByteArray>
@@ -99,6 +100,7 @@ private:
     double number(const char *name);
 
     mpv_handle *m_mpv = nullptr;
+    FolderGuard m_folders;
     std::atomic_bool m_drainQueued = false;
     QStringList m_entries;                // the engine's playlist, as the paths were appended
     std::optional<QStringList> m_rewrite; // a rewrite not yet carried out
