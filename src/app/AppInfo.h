@@ -11,4 +11,6 @@ constexpr int AppMajor = TARVIKA_VERSION_MAJOR;
 constexpr int AppMinor = TARVIKA_VERSION_MINOR;
 constexpr int AppRevision = TARVIKA_VERSION_PATCH;
 
+inline QString versionText() { return QStringLiteral("%1.%2.%3").arg(AppMajor).arg(AppMinor).arg(AppRevision); }
+
 } // namespace app

@@ -5,6 +5,7 @@
 #include "app/TwipsLayout.h"
 #include "app/frmAbout.h"
 #include "app/frmMessage.h"
+#include "player/PlaylistEdit.h"
 #include "ui/Colour.h"
 #include "ui/PropertyBag.h"
 
@@ -19,6 +20,7 @@
 #include <QMenuBar>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScopeGuard>
 #include <QScreen>
 #include <QSlider>
 #include <QStatusBar>
@@ -81,12 +83,12 @@ frmMain::frmMain(player::Player &player, MciPlatform &media, Dialogs &dialogs, Q
     : QMainWindow(parent, Qt::Window | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
                               Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint),
       plsWidget(new StdSSWidget), pbrWidget(new controls::ctlProgressWidget(progressDesign())),
-      pls(plsWidget->control()), pbrCurrent(pbrWidget->control()), Winamp(player), m_dialogs(dialogs),
-      m_mci(media), m_twips(ui::TwipsPerPixel::ofScreen())
+      pls(plsWidget->control()), pbrCurrent(pbrWidget->control()), Winamp(player), m_dialogs(dialogs), m_mci(media),
+      m_twips(ui::TwipsPerPixel::ofScreen())
 {
     setWindowTitle(AppTitle);
     setFont(SansSerif.toQFont()); // the window's own font, inherited by its controls
-    setWindowIcon(style()->standardIcon(QStyle::SP_MediaVolume));
+    setWindowIcon(QIcon(QStringLiteral(":/tarvika.svg")));
     pls.ReadProperties(playlistDesign());
     pbrCurrent.container.showAbout = [this] { mnuHelpAbout_Click(); };
     buildMenus();
@@ -101,6 +103,10 @@ frmMain::frmMain(player::Player &player, MciPlatform &media, Dialogs &dialogs, Q
     tmrCloseOld.setInterval(500);
     wire();
     tmrProgressCurrent.start(); // ticks from the start, even while the start-up message is open
+    // After an edit of the list, once the handler is done: one look at the player per turn, not per rewrite.
+    m_markRefresh.setSingleShot(true);
+    m_markRefresh.setInterval(0);
+    connect(&m_markRefresh, &QTimer::timeout, this, [this] { skipOnError([this] { markRowOnAir(); }); });
 }
 
 frmMain::~frmMain() = default;
@@ -277,19 +283,30 @@ void frmMain::wire()
 
     // Buttons and option buttons, the timers and the sliders: each to its handler.
     const std::pair<QAbstractButton *, void (frmMain::*)()> buttons[] = {
-        {cmdStartQueue, &frmMain::cmdStartQueue_Click}, {cmdStopAll, &frmMain::cmdStopAll_Click},
-        {cmdStopAndPause, &frmMain::cmdStopAndPause_Click}, {cmdPlay, &frmMain::cmdPlay_Click},
-        {cmdSkipBack, &frmMain::cmdSkipBack_Click}, {cmdSkipNext, &frmMain::cmdSkipNext_Click},
-        {cmdHide, &frmMain::cmdHide_Click}, {Command1, &frmMain::Command1_Click},
-        {Command2, &frmMain::Command2_Click}, {Command3, &frmMain::Command3_Click},
-        {cmdInsertAudio, &frmMain::cmdInsertAudio_Click}, {cmdMoveUp, &frmMain::cmdMoveUp_Click},
-        {cmdMoveDown, &frmMain::cmdMoveDown_Click}, {opnAll, &frmMain::opnAll_Click},
-        {opnLeft, &frmMain::opnLeft_Click}, {opnRight, &frmMain::opnRight_Click}, {opnOff, &frmMain::opnOff_Click}};
+        {cmdStartQueue, &frmMain::cmdStartQueue_Click},
+        {cmdStopAll, &frmMain::cmdStopAll_Click},
+        {cmdStopAndPause, &frmMain::cmdStopAndPause_Click},
+        {cmdPlay, &frmMain::cmdPlay_Click},
+        {cmdSkipBack, &frmMain::cmdSkipBack_Click},
+        {cmdSkipNext, &frmMain::cmdSkipNext_Click},
+        {cmdHide, &frmMain::cmdHide_Click},
+        {Command1, &frmMain::Command1_Click},
+        {Command2, &frmMain::Command2_Click},
+        {Command3, &frmMain::Command3_Click},
+        {cmdInsertAudio, &frmMain::cmdInsertAudio_Click},
+        {cmdMoveUp, &frmMain::cmdMoveUp_Click},
+        {cmdMoveDown, &frmMain::cmdMoveDown_Click},
+        {opnAll, &frmMain::opnAll_Click},
+        {opnLeft, &frmMain::opnLeft_Click},
+        {opnRight, &frmMain::opnRight_Click},
+        {opnOff, &frmMain::opnOff_Click}};
     for (const auto &[b, handler] : buttons)
         connect(b, &QAbstractButton::clicked, this, entry([this, handler = handler](bool) { (this->*handler)(); }));
     const std::pair<QTimer *, void (frmMain::*)()> timers[] = {
-        {&tmrProgressCurrent, &frmMain::tmrProgressCurrent_Timer}, {&tmrSongNames, &frmMain::tmrSongNames_Timer},
-        {&tmrNearEnd, &frmMain::tmrNearEnd_Timer}, {&tmrFade, &frmMain::tmrFade_Timer},
+        {&tmrProgressCurrent, &frmMain::tmrProgressCurrent_Timer},
+        {&tmrSongNames, &frmMain::tmrSongNames_Timer},
+        {&tmrNearEnd, &frmMain::tmrNearEnd_Timer},
+        {&tmrFade, &frmMain::tmrFade_Timer},
         {&tmrCloseOld, &frmMain::tmrCloseOld_Timer}};
     for (const auto &[t, handler] : timers)
         connect(t, &QTimer::timeout, this, entry([this, handler = handler] { (this->*handler)(); }));
@@ -306,6 +323,7 @@ void frmMain::wire()
     });
     pls.events.ShowMenu = entry([this] { pls_ShowMenu(); });
     pls.events.DurationChange = [](Long) {};
+    pls.events.ListChange = entry([this] { pls_ListChange(); });
     connect(&Winamp, &player::Player::SongChange, this, entry([this] { Winamp_SongChange(); }));
 
     // The queue tree; its drops come through the event filter.
@@ -334,18 +352,25 @@ void frmMain::Form_Load()
 {
     m_Loaded = false;
     m_AllowTitleRefresh = true;
-    Winamp.setStartupOption(0);
-    Winamp.setFlagB(0);
-    Winamp.setFlagA(0);
-    Winamp.setFlagC(0);
-    Winamp.setFlagD(0);
-    Winamp.ClearPlaylist();
-    if (Winamp.IsRunning() == 0) {
-        m_dialogs.message(QStringLiteral("Winamp is not running!"));
+    try {
+        Winamp.setStartupOption(0);
+        Winamp.setFlagB(0);
+        Winamp.setFlagA(0);
+        Winamp.setFlagC(0);
+        Winamp.setFlagD(0);
+        Winamp.ClearPlaylist();
+        if (Winamp.IsRunning() == 0) {
+            m_dialogs.message(QStringLiteral("Winamp is not running!"));
+            Form_Unload();
+            return;
+        }
+        Winamp.StopPlayback();
+    } catch (const std::exception &e) {
+        // The program cannot work with a player that refuses its start: say why and end as without one.
+        m_dialogs.message(QString::fromUtf8(e.what()), Dialogs::Icon::Critical);
         Form_Unload();
         return;
     }
-    Winamp.StopPlayback();
     m_Loaded = true;
 }
 
@@ -405,12 +430,63 @@ void frmMain::AddFile(const QString &path)
 
 void frmMain::PlayListToWinamp()
 {
+    const QStringList files = followRows();
     Winamp.ClearPlaylist();
+    for (const QString &file : files)
+        Winamp.AppendFile(file);
+    if (!m_markRefresh.isActive())
+        m_markRefresh.start();
+}
+
+QStringList frmMain::followRows()
+{
+    QStringList files;
     const Integer n = pls.ListCount;
+    files.reserve(n);
     for (int i = 1; i <= n; ++i) {
         pls.GetData(Integer(i));
-        Winamp.AppendFile(pls.gFileName);
+        files << pls.gFileName;
     }
+    if (m_finished) {
+        Integer row =
+            followRow(m_rowFiles, files, m_finishedGone ? m_ResumePosition + 1 : m_ResumePosition, m_finishedGone);
+        m_ResumePosition = m_finishedGone ? Integer(row - 1) : row;
+    }
+    m_rowFiles = files;
+    return files;
+}
+
+// Where row `row` of `from` (0-based) is in `to`; when it is gone, `gone` is set and the row
+// that took its place is returned. Past the end: the place after the last row.
+Integer frmMain::followRow(const QStringList &from, const QStringList &to, int row, bool &gone)
+{
+    if (row >= from.size()) {
+        if (from.isEmpty())
+            return 0;
+        bool lastGone = false;
+        const Integer last = followRow(from, to, int(from.size()) - 1, lastGone);
+        return lastGone ? last : Integer(last + 1);
+    }
+    const player::PlaylistEdit edit = player::PlaylistEdit::plan(from, to, row);
+    if (edit.replacesOnAir()) {
+        gone = true;
+        return Integer(edit.mapIndex(row));
+    }
+    return Integer(edit.onAirAfter());
+}
+
+// The playing mark goes to the row of the song on air, without playing it. A stop leaves
+// it; a song on air whose row was removed leaves none (the removal took the mark).
+void frmMain::markRowOnAir()
+{
+    if (Winamp.PlayState() == player::Stopped)
+        return;
+    const Long onAir = Winamp.OnAirPosition();
+    if (onAir < 0 || onAir >= pls.ListCount || pls.Playing == onAir + 1)
+        return;
+    pls.NePredvajaj = true;
+    const auto done = qScopeGuard([this] { pls.NePredvajaj = false; });
+    pls.Play(Integer(onAir + 1));
 }
 
 void frmMain::WinampToPlaylist()
@@ -425,6 +501,7 @@ void frmMain::WinampToPlaylist()
         const Long length = Winamp.SongLength();
         pls.AddItem(fileName, fileName2, title, UnknownTime, length);
     }
+    followRows();
 }
 
 void frmMain::UpdatePlaylistFromWinamp()
@@ -452,6 +529,8 @@ void frmMain::pls_Play(const QString &) { playSelectedRow(); }
 
 void frmMain::pls_ShowMenu() { mnuPls->popup(QCursor::pos()); }
 
+void frmMain::pls_ListChange() { PlayListToWinamp(); }
+
 void frmMain::pls_OLEDragDrop(ui::DataObject &Data, Long &Effect)
 {
     stopOnError([&] {
@@ -474,6 +553,7 @@ void frmMain::Winamp_SongChange()
     skipOnError([&] { playing = Winamp.PlaylistLength() > 0 && Winamp.PlayState() == player::Playing; });
     if (playing)
         skipOnError([&] { pls.SelectIndex(ui::checkedCast<Integer>((long long)Winamp.PlaylistPosition() + 1)); });
+    skipOnError([this] { markRowOnAir(); });
 }
 
 void frmMain::tmrProgressCurrent_Timer()
@@ -514,8 +594,13 @@ void frmMain::cmdStopAndPause_Click()
     if (position > 32767)
         throw ui::OverflowError("The song on air is number " + std::to_string(position + 1) +
                                 " of the playlist; Finish song & stop can only remember the first 32768.");
-    m_ResumePosition = Integer(position);
-    pls.SelectIndex(ui::addInteger(m_ResumePosition, 1));
+    // A song on air whose row was removed: the player's position names the row that took its place.
+    const bool rowless = Winamp.PlayState() != player::Stopped && Winamp.OnAirPosition() < 0;
+    m_ResumePosition = rowless ? Integer(position - 1) : Integer(position);
+    m_finished = true;
+    m_finishedGone = rowless;
+    if (!rowless && position < pls.ListCount)
+        pls.SelectIndex(ui::addInteger(m_ResumePosition, 1));
     Winamp.SendCommand(player::StopAfterCurrentCommand);
 }
 
@@ -524,7 +609,7 @@ void frmMain::cmdPlay_Click()
     const Integer next = ui::addInteger(m_ResumePosition, 1);
     // Past the end of the list the player would keep its position and play the song that has
     // just finished once more: a wrong song on air.
-    if (next >= Winamp.PlaylistLength()) {
+    if (m_finished && next >= Winamp.PlaylistLength()) {
         m_dialogs.message(QStringLiteral("There is no next song: the playlist ends with the song that finished."));
         return;
     }
@@ -560,8 +645,9 @@ void frmMain::mnuPlsClear_Click()
 
 void frmMain::mnuFileOpen_Click()
 {
-    for (const char *path : {"C:\\dorvel\\recordings\\sth.mp3", "C:\\dorvel\\recordings\\Shake Ya Ass.mp3",
-                             "C:\\dorvel\\recordings\\chikadi-kau-wau.mp3", "C:\\dorvel\\recordings\\i won't survive.mp3"})
+    for (const char *path :
+         {"C:\\dorvel\\recordings\\sth.mp3", "C:\\dorvel\\recordings\\Shake Ya Ass.mp3",
+          "C:\\dorvel\\recordings\\chikadi-kau-wau.mp3", "C:\\dorvel\\recordings\\i won't survive.mp3"})
         AddFile(QString::fromLatin1(path));
 }
 
@@ -570,7 +656,8 @@ void frmMain::Toolbar_ButtonClick(int index)
     m_AllowTitleRefresh = false;
     stopOnError([&] {
         if (index == 1) {
-            const QString answer = m_dialogs.input(QStringLiteral("Path to file:"), QStringLiteral("C:\\vb\\Mou_Lipis.mp3"));
+            const QString answer =
+                m_dialogs.input(QStringLiteral("Path to file:"), QStringLiteral("C:\\vb\\Mou_Lipis.mp3"));
             if (answer.size() > 1) {
                 AddFile(answer);
                 PlayListToWinamp();

@@ -107,6 +107,7 @@ public:
     void Toolbar_ButtonClick(int index); // 1-based, in the toolbar's order
     void pls_Play(const QString &FileName);
     void pls_ShowMenu();
+    void pls_ListChange();
     void pls_OLEDragDrop(ui::DataObject &Data, ui::Long &Effect);
     void Winamp_SongChange();
     void tmrProgressCurrent_Timer();
@@ -139,6 +140,9 @@ private:
     void WinampToPlaylist();
     void UpdatePlaylistFromWinamp();
     void playSelectedRow();
+    QStringList followRows(); // the rows' files; the finished row is followed to its new place
+    static ui::Integer followRow(const QStringList &from, const QStringList &to, int row, bool &gone);
+    void markRowOnAir();
 
     void OpenQueueItem();
     void PlayQueueItem();
@@ -169,7 +173,11 @@ private:
 
     bool m_Loaded = false;
     bool m_AllowTitleRefresh = false;
-    ui::Integer m_ResumePosition = 0;
+    ui::Integer m_ResumePosition = 0; // Play continues with the row after it
+    bool m_finished = false;          // "Finish song && stop" was used
+    bool m_finishedGone = false;      // and its row was removed since: the row after names its place
+    QStringList m_rowFiles;           // the rows as last followed
+    QTimer m_markRefresh;
     QString m_CurrentAlias;
     ui::Integer m_CurrentIndex = 0;
     bool m_Fading = false;

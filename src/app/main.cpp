@@ -1,18 +1,33 @@
 #include "app/AppInfo.h"
+#include "app/CommandLine.h"
 #include "app/QtDialogs.h"
 #include "app/frmMain.h"
 #include "mci/device/MciInterpreter.h"
 #include "player/PlayerFactory.h"
 
 #include <QApplication>
+#include <QCommandLineParser>
 #include <QMessageBox>
 #include <clocale>
+#include <cstdio>
 
 int main(int argc, char **argv)
 {
+    QCoreApplication::setApplicationName(app::AppTitle);
+    QCoreApplication::setApplicationVersion(app::versionText());
+    {
+        // --help and --version answer without a display, so on a server too.
+        QCoreApplication console(argc, argv);
+        QTextStream out(stdout);
+        if (const auto exitCode = app::answerHelpOrVersion(console.arguments(), out))
+            return *exitCode;
+    }
     QApplication application(argc, argv);
-    QApplication::setApplicationName(app::AppTitle);
-    std::setlocale(LC_NUMERIC, "C"); // libmpv needs it, after Qt has set the locale
+    QGuiApplication::setDesktopFileName(QStringLiteral(TARVIKA_APP_ID));
+    QCommandLineParser commandLine;
+    app::describeCommandLine(commandLine);
+    commandLine.process(application); // Qt has taken its own options: what is left must be ours
+    std::setlocale(LC_NUMERIC, "C");  // libmpv needs it, after Qt has set the locale
 
     app::QtDialogs dialogs;
     std::unique_ptr<player::Player> player;

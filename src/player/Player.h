@@ -30,9 +30,17 @@ enum State : Long { Stopped = 0, Playing = 1, Paused = 3 };
 // numbers the main window drives a broadcast with. Positions are 0-based.
 //
 // Every binding keeps one contract: a player that is not running answers writes
-// as no-ops and reads with 0 or ""; a ClearPlaylist followed by AppendFiles
-// never interrupts the song on air when its file is still in the new list; reads
-// see every earlier write; SongChange arrives on the UI thread.
+// as no-ops and reads with 0 or ""; reads see every earlier write; SongChange
+// arrives on the UI thread.
+//
+// A ClearPlaylist followed by AppendFiles never interrupts, restarts or pauses the
+// song on air, even when its file is no longer in the new list: that song then
+// plays to its end and the broadcast goes on with the entry that took its place
+// (or stops if none). Meanwhile it has no position: PlaylistLength, positions and
+// titles count only the entries appended; PlaylistPosition names the entry that
+// took its place, CurrentFileName, CurrentTitle, Position and SongLength describe
+// the song on air. Position and SongLength always describe the same song: the one
+// on air, or when none is, the one StartPlayback would play.
 class Player : public QObject {
     Q_OBJECT
 
@@ -47,6 +55,9 @@ public:
     virtual Long PlayState() = 0;
     virtual Long Position() = 0; // milliseconds into the current song
     virtual Long PlaylistPosition() = 0;
+    // The position of the song on air (playing or paused); -1 when none is on air or its
+    // entry is no longer in the list.
+    virtual Long OnAirPosition() = 0;
     virtual void setPlaylistPosition(Long position) = 0;
     virtual void AppendFile(const QString &path) = 0;
     virtual QString PlaylistTitle(Long position) = 0;

@@ -126,6 +126,11 @@ Long RecordingPlayer::Position() { return read("Position", m_positionMs); }
 
 Long RecordingPlayer::PlaylistPosition() { return read("PlaylistPosition", m_position); }
 
+Long RecordingPlayer::OnAirPosition()
+{
+    return read("OnAirPosition", m_state == Stopped || m_position >= m_playlist.size() ? -1 : m_position);
+}
+
 void RecordingPlayer::setPlaylistPosition(Long position)
 {
     if (write("setPlaylistPosition", QString::number(position)) && position >= 0 && position < m_playlist.size())

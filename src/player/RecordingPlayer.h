@@ -54,6 +54,7 @@ public:
     Long PlayState() override;
     Long Position() override;
     Long PlaylistPosition() override;
+    Long OnAirPosition() override;
     void setPlaylistPosition(Long position) override;
     void AppendFile(const QString &path) override;
     QString PlaylistTitle(Long position) override;

@@ -65,7 +65,97 @@ protected:
         form->pls.events.OLEDragDrop(data, effect, button, shift, x, y);
     }
     player::Player &player() { return *engine.player; }
-    bool onAir(const QString &file) { return player().PlayState() == player::Playing && player().CurrentFileName() == file; }
+
+    // What the engine itself airs, read from the engine (the daemon's own status), not from the window.
+    struct Air {
+        QString file;
+        double elapsed = 0; // seconds
+        bool playing = false;
+    };
+    Air air()
+    {
+        Air a;
+        if (engine.daemon) {
+            const QString status = engine.daemon->command("status");
+            a.playing = status.contains("state: play");
+            a.elapsed = field(status, "elapsed").toDouble();
+            a.file = field(engine.daemon->command("currentsong"), "file");
+        } else {
+            auto &mpv = static_cast<player::MpvPlayer &>(player());
+            const QStringList files = mpv.engineFiles();
+            const int onAir = mpv.engineOnAir();
+            a.file = onAir >= 0 && onAir < files.size() ? files[onAir] : QString();
+            a.playing = player().PlayState() == player::Playing;
+            a.elapsed = player().Position() / 1000.0;
+        }
+        return a;
+    }
+    static QString field(const QString &answer, const QString &name)
+    {
+        for (const QString &line : answer.split('\n'))
+            if (line.startsWith(name + ": "))
+                return line.mid(name.size() + 2);
+        return {};
+    }
+    bool waitAir(const QString &file)
+    {
+        return QTest::qWaitFor([&] { return air().playing && air().file == file; }, Patience);
+    }
+    // The song that airs after `file`, once the engine has left it.
+    QString nextAired(const QString &file)
+    {
+        QString next;
+        QTest::qWaitFor(
+            [&] {
+                const Air a = air();
+                next = a.file;
+                return a.playing && !a.file.isEmpty() && a.file != file;
+            },
+            Patience);
+        return next;
+    }
+    // The song plays on for a while: same entry, its time growing, never restarted.
+    bool playsOn(const QString &file, int ms = 600)
+    {
+        double last = -1;
+        for (int waited = 0; waited <= ms; waited += 150) {
+            const Air a = air();
+            if (!a.playing || a.file != file || a.elapsed < last)
+                return false;
+            last = a.elapsed;
+            QTest::qWait(150);
+        }
+        return true;
+    }
+    void pressDelete(int row)
+    {
+        form->pls.SelectIndex(ui::Integer(row));
+        form->pls.keyDown(stdSS::KeyDelete, 0);
+        form->pls.keyUp(stdSS::KeyDelete, 0);
+    }
+    void dragRow(int from, int to)
+    {
+        stdSS &pls = form->pls;
+        const auto offset = [&](float rows) { return (rows + 0.5f) * pls.rowPitch() * 15; };
+        const ui::Integer grab = ui::Integer(from);
+        pls.rowMouseDown(grab, stdSS::LeftButton, 0, 30, offset(0));
+        pls.rowMouseMove(grab, stdSS::LeftButton, 0, 30, offset(float(to - from)) - 15);
+        pls.rowMouseMove(grab, stdSS::LeftButton, 0, 30, offset(float(to - from)));
+        pls.rowMouseUp(grab, stdSS::LeftButton, 0, 30, offset(float(to - from)));
+    }
+    QStringList rowFiles()
+    {
+        QStringList files;
+        for (int i = 1; i <= form->pls.ListCount; ++i) {
+            form->pls.GetData(ui::Integer(i));
+            files << form->pls.gFileName;
+        }
+        return files;
+    }
+    bool onAir(const QString &file)
+    {
+        return player().PlayState() == player::Playing && player().CurrentFileName() == file;
+    }
     QString title(int row)
     {
         form->pls.GetData(ui::Integer(row));
@@ -89,14 +179,16 @@ TEST_P(Broadcast, RunsAListEndToEnd)
 
     form->cmdStartQueue_Click();
     ASSERT_TRUE(QTest::qWaitFor([&] { return onAir(a) && form->pls.Selected == 1; }, Patience));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return form->pbrCurrent.value() > 0; }, Patience)); // progress grows
+    ASSERT_TRUE(QTest::qWaitFor([&] { return form->pbrCurrent.value() > 0; }, Patience));        // progress grows
     ASSERT_TRUE(QTest::qWaitFor([&] { return onAir(b) && form->pls.Selected == 2; }, Patience)); // follows the advance
 
     // The tags replace "*LOADING*" at the next refresh (tags may still be on their way).
-    ASSERT_TRUE(QTest::qWaitFor([&] {
-        form->Command3_Click();
-        return title(1) == "Band - Alpha" && title(2) == "Beta" && title(3) == "Gamma";
-    }, Patience));
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            form->Command3_Click();
+            return title(1) == "Band - Alpha" && title(2) == "Beta" && title(3) == "Gamma";
+        },
+        Patience));
 
     // Finish song && stop on the second song, then Play goes on with the third.
     form->cmdStopAndPause_Click();
@@ -142,6 +234,120 @@ TEST_P(Broadcast, RunsAListEndToEnd)
     EXPECT_TRUE(dialogs.messages.empty());
 }
 
+TEST_P(Broadcast, ADeletedOrMovedRowAirsAsTheWindowShows)
+{
+    const QString e = tones.make("e.ogg", 3, "Epsilon");
+    drop({a, b, c, d, e});
+    form->cmdStartQueue_Click();
+    ASSERT_TRUE(waitAir(a));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return form->pls.Playing == 1; }, Patience));
+
+    dragRow(5, 2); // e goes next
+    ASSERT_EQ(rowFiles(), QStringList({a, e, b, c, d}));
+    pressDelete(3); // b never airs
+    ASSERT_EQ(rowFiles(), QStringList({a, e, c, d}));
+    EXPECT_TRUE(playsOn(a, 300));
+    EXPECT_EQ(player().PlaylistLength(), 4);
+    EXPECT_EQ(nextAired(a), e);
+    EXPECT_EQ(nextAired(e), c);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return form->pls.Playing == 3 && form->pls.Selected == 3; }, Patience));
+}
+
+TEST_P(Broadcast, TheSongOnAirPlaysOnWhenItsRowIsDeletedAndTheListGoesOnAfterIt)
+{
+    const QString e = tones.make("e.ogg", 6, "Epsilon");
+    drop({e, b});
+    form->cmdStartQueue_Click();
+    ASSERT_TRUE(waitAir(e));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return form->pls.Playing == 1; }, Patience));
+
+    form->pls.SelectIndex(1);
+    form->Toolbar_ButtonClick(2); // Del File on the row on air
+    EXPECT_TRUE(playsOn(e));
+    EXPECT_EQ(form->pls.Playing, 0); // the song on air has no row
+    EXPECT_EQ(player().PlaylistLength(), 1);
+    EXPECT_EQ(player().PlaylistPosition(), 0);
+    EXPECT_EQ(player().OnAirPosition(), -1);
+    EXPECT_EQ(player().CurrentFileName(), e); // Position and SongLength time this song
+    EXPECT_EQ(player().SongLength(), 6);
+
+    dialogs.answers.push_back(d);
+    form->Toolbar_ButtonClick(1); // Add File while it plays
+    EXPECT_TRUE(playsOn(e));
+    EXPECT_EQ(player().PlaylistLength(), 2);
+
+    EXPECT_EQ(nextAired(e), b); // the row that took its place
+    ASSERT_TRUE(QTest::qWaitFor([&] { return form->pls.Playing == 1; }, Patience));
+    EXPECT_EQ(player().PlaylistLength(), 2);
+    EXPECT_EQ(nextAired(b), d);
+    EXPECT_TRUE(dialogs.messages.empty());
+}
+
+TEST_P(Broadcast, PlayAfterFinishFollowsTheFinishedRowThroughEdits)
+{
+    const QString e = tones.make("e.ogg", 3, "Epsilon");
+    drop({a, b, e, d});
+    form->cmdStartQueue_Click();
+    ASSERT_TRUE(waitAir(a));
+    form->cmdSkipNext_Click();
+    ASSERT_TRUE(waitAir(b));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return form->pls.Playing == 2; }, Patience));
+
+    form->cmdStopAndPause_Click(); // b finishes
+    EXPECT_EQ(form->pls.Selected, 2);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !air().playing; }, Patience));
+    form->pls.SelectIndex(1);
+    form->Toolbar_ButtonClick(2); // a row above it goes
+    form->cmdPlay_Click();
+    EXPECT_TRUE(waitAir(e)); // the song after the finished one, not the one after that
+    ASSERT_TRUE(QTest::qWaitFor([&] { return form->pls.Playing == 2; }, Patience));
+
+    form->cmdStopAndPause_Click(); // e finishes, then its own row goes
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !air().playing; }, Patience));
+    form->pls.SelectIndex(2);
+    form->Toolbar_ButtonClick(2);
+    ASSERT_EQ(rowFiles(), QStringList({b, d}));
+    form->cmdPlay_Click();
+    EXPECT_TRUE(waitAir(d)); // the row that took its place
+    EXPECT_TRUE(dialogs.messages.empty());
+}
+
+TEST_P(Broadcast, PrevNextAndPlayMoveThePlayingMarkAndPlayBeforeAnyFinishSaysNothing)
+{
+    drop({a});
+    form->cmdPlay_Click(); // one row, nothing finished: no false message
+    EXPECT_TRUE(dialogs.messages.empty());
+    EXPECT_TRUE(waitAir(a));
+    form->cmdStopAll_Click();
+
+    drop({b, c});
+    form->pls.SelectIndex(3);
+    form->mnuPlsPlay_Click();
+    ASSERT_TRUE(waitAir(c));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return form->pls.Playing == 3; }, Patience));
+    form->cmdSkipBack_Click();
+    ASSERT_TRUE(waitAir(b));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return form->pls.Playing == 2; }, Patience));
+    form->cmdSkipNext_Click();
+    ASSERT_TRUE(waitAir(c));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return form->pls.Playing == 3; }, Patience));
+    form->cmdStopAll_Click();
+    EXPECT_EQ(form->pls.Playing, 3); // a stop leaves the mark
+    EXPECT_TRUE(dialogs.messages.empty());
+}
+
+TEST_P(Broadcast, PositionAndLengthTimeTheSongOnAirAfterTheListIsCopiedBack)
+{
+    drop({a, c});
+    form->cmdStartQueue_Click();
+    ASSERT_TRUE(waitAir(a));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return air().elapsed > 0.1; }, Patience)); // loaded: its length is known
+    form->Command2_Click(); // WinampToPlaylist writes every position
+    EXPECT_EQ(player().PlaylistPosition(), 1);
+    EXPECT_EQ(player().SongLength(), 3); // a's, not c's
+    EXPECT_EQ(form->pls.ListCount, 2);
+}
+
 INSTANTIATE_TEST_SUITE_P(Players, Broadcast, ::testing::Values("mpv", "mpd"),
                          [](const auto &info) { return info.param; });
 
@@ -159,4 +365,22 @@ TEST(BroadcastStartUp, WithoutADaemonTheProgramSaysSoAndEnds)
     ASSERT_EQ(dialogs.messages.size(), 1u);
     EXPECT_EQ(dialogs.messages[0].text, "Winamp is not running!");
     EXPECT_EQ(ends, 1);
+}
+
+TEST(BroadcastStartUp, ADaemonThatRefusesToStopIsReportedAndTheProgramEnds)
+{
+    MpdDaemon daemon(QStringLiteral("default_permissions \"read\"\n"));
+    qputenv("MPD_HOST", daemon.socketPath().toUtf8());
+    player::MpdPlayer player;
+    qunsetenv("MPD_HOST");
+    ScriptedDialogs dialogs;
+    MciInterpreter media{MediaDeviceOptions{"null", {}}};
+    app::frmMain form(player, media, dialogs);
+    int ends = 0;
+    form.endProgram = [&] { ++ends; };
+    form.Form_Load();
+    ASSERT_EQ(dialogs.messages.size(), 1u);
+    EXPECT_TRUE(dialogs.messages[0].text.contains("permission")) << dialogs.messages[0].text.toStdString();
+    EXPECT_EQ(ends, 1);
+    EXPECT_FALSE(form.Loaded());
 }

@@ -192,22 +192,34 @@ TEST_F(MpvPlayerTest, RewritesNeverInterruptTheSongOnAir)
     }
 }
 
-TEST_F(MpvPlayerTest, ARewriteWithoutTheSongOnAirGoesOnWithTheEntryInItsPlace)
+TEST_F(MpvPlayerTest, ARewriteWithoutTheSongOnAirLetsItPlayOnBeforeTheEntryInItsPlace)
 {
-    const QStringList songs{tones.make("a.ogg", 30), tones.make("b.ogg", 30), tones.make("c.ogg", 30)};
+    const QStringList songs{tones.make("a.ogg", 30), tones.make("b.ogg", 3), tones.make("c.ogg", 30)};
     rewrite(player, songs);
     play(1);
 
     rewrite(player, {songs[0], songs[2]});
+    EXPECT_EQ(player.engineFiles(), songs); // b stays in the engine, no position counts it
+    EXPECT_EQ(player.engineOnAir(), 1);
+    EXPECT_EQ(player.PlaylistLength(), 2);
     EXPECT_EQ(player.PlaylistPosition(), 1);
+    EXPECT_EQ(player.OnAirPosition(), -1);
+    EXPECT_EQ(player.CurrentFileName(), songs[1]);
+    EXPECT_EQ(player.SongLength(), 3);
+    EXPECT_EQ(player.PlayState(), Playing);
+    EXPECT_EQ(changes.count(), 1);
+
+    // b ends: c, the entry in its place, follows, and b leaves the engine.
     ASSERT_TRUE(waitFor([&] { return changes.count() == 2; }));
     EXPECT_EQ(player.CurrentFileName(), songs[2]);
-    EXPECT_EQ(player.PlayState(), Playing);
+    EXPECT_EQ(player.OnAirPosition(), 1);
     EXPECT_EQ(player.engineFiles(), QStringList({songs[0], songs[2]}));
 
     rewrite(player, {});
-    ASSERT_TRUE(waitFor([&] { return player.PlayState() == Stopped; }));
+    EXPECT_EQ(player.PlayState(), Playing);
     EXPECT_EQ(player.PlaylistLength(), 0);
+    EXPECT_EQ(player.CurrentFileName(), songs[2]);
+    player.StopPlayback();
     EXPECT_EQ(player.CurrentFileName(), "");
     EXPECT_TRUE(player.engineFiles().isEmpty());
 }

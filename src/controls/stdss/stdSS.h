@@ -97,18 +97,16 @@ public:
     QString gTime;
     Long gTimeInSeconds = 0;
     const ui::PictureBox *PictureData = nullptr; // the host's skin picture; not owned
-    Integer GUI_SSOzadjeŠirina = 0, GUI_SSOzadjeVišina = 0, GUI_SSOzadjeX = 0, GUI_SSOzadjeY = 0,
-            GUI_SSOzadjeXD = 0, GUI_SSOzadjeYD = 0;
+    Integer GUI_SSOzadjeŠirina = 0, GUI_SSOzadjeVišina = 0, GUI_SSOzadjeX = 0, GUI_SSOzadjeY = 0, GUI_SSOzadjeXD = 0,
+            GUI_SSOzadjeYD = 0;
     Integer GUI_SSDrsnikOzadjeŠirina = 0, GUI_SSDrsnikOzadjeVišina = 0, GUI_SSDrsnikOzadjeX = 0,
             GUI_SSDrsnikOzadjeY = 0, GUI_SSDrsnikOzadjeXD = 0, GUI_SSDrsnikOzadjeYD = 0;
     Integer GUI_SSDrsnikGorŠirina = 0, GUI_SSDrsnikGorVišina = 0, GUI_SSDrsnikGorX = 0, GUI_SSDrsnikGorY = 0,
             GUI_SSDrsnikGorXD = 0, GUI_SSDrsnikGorYD = 0;
     Integer GUI_SSDrsnikDolŠirina = 0, GUI_SSDrsnikDolVišina = 0, GUI_SSDrsnikDolX = 0, GUI_SSDrsnikDolY = 0,
             GUI_SSDrsnikDolXD = 0, GUI_SSDrsnikDolYD = 0;
-    Integer GUI_SSGorŠirina = 0, GUI_SSGorVišina = 0, GUI_SSGorX = 0, GUI_SSGorY = 0, GUI_SSGorXD = 0,
-            GUI_SSGorYD = 0;
-    Integer GUI_SSDolŠirina = 0, GUI_SSDolVišina = 0, GUI_SSDolX = 0, GUI_SSDolY = 0, GUI_SSDolXD = 0,
-            GUI_SSDolYD = 0;
+    Integer GUI_SSGorŠirina = 0, GUI_SSGorVišina = 0, GUI_SSGorX = 0, GUI_SSGorY = 0, GUI_SSGorXD = 0, GUI_SSGorYD = 0;
+    Integer GUI_SSDolŠirina = 0, GUI_SSDolVišina = 0, GUI_SSDolX = 0, GUI_SSDolY = 0, GUI_SSDolXD = 0, GUI_SSDolYD = 0;
     Integer GUI_SSDrsnikMiniVišina = 0;
     bool GUI_SSDrsnikScale = false;
     bool GUI_SSVednoKaži = false;
@@ -121,6 +119,8 @@ public:
             OLEDragDrop;
         std::function<void()> ShowMenu;
         std::function<void(Long NewDuration)> DurationChange;
+        // Rows were removed with the Delete key or moved by a drag: the order the host holds is stale.
+        std::function<void()> ListChange;
     } events;
 
     // Stored settings of the colours.
@@ -158,9 +158,9 @@ public:
     const ui::PictureBox &PicDrsnik() const { return m_PicDrsnik; }
     const ui::PictureBox &PicDrsnikD() const { return m_PicDrsnikD; }
 
-    float controlWidth() const { return m_width; }   // W, pixels
-    float viewHeight() const { return m_height; }    // V, pixels
-    float rowPitch() const { return m_pitch; }       // P
+    float controlWidth() const { return m_width; }    // W, pixels
+    float viewHeight() const { return m_height; }     // V, pixels
+    float rowPitch() const { return m_pitch; }        // P
     float labelHeight() const { return m_pitch - 2; } // h
     Colour controlBackColor() const { return m_PicOzadje.backColor; }
     const ui::TwipsPerPixel &twipsPerPixel() const { return m_twips; }
@@ -241,6 +241,7 @@ private:
     bool isRow(int i) const { return i >= 1 && i <= Integer(m_rows.size()); }
     void requireRow(Integer i, const char *operation) const;
     void raiseDurationChange();
+    void raiseListChange();
     float rowTop(Integer i) const { return m_pitch * float(i - 1); }
     ui::Font fontOf(const ui::Label &templ, const ui::TextStyle &style) const;
 
@@ -333,7 +334,7 @@ private:
 
     ScrollTimer m_tmrScroll;
     std::function<void()> m_scrollTimerChanged;
-    float m_pressPoint = 0;  // track coordinates
+    float m_pressPoint = 0;   // track coordinates
     Integer m_grabOffset = 0; // thumb coordinates
     // ---- end of scroll bar behaviour ----
 };

@@ -77,12 +77,16 @@ void stdSS::keyDown(int keyCode, int shift)
         if (Selected != 0)
             playRule(Selected);
         break;
-    case KeyDelete:
+    case KeyDelete: {
+        const Integer before = ListCount;
         if (!ZačetMS)
             Remove(Selected);
         else
             MultiIzbris();
+        if (ListCount != before)
+            raiseListChange();
         break;
+    }
     default:
         break;
     }
@@ -202,6 +206,14 @@ void stdSS::rowMouseUp(Integer i, int button, int, float, float yTwips)
         Play(Integer(Playing + 1));
     else if (c > i && Playing >= i + 1 && Playing <= c)
         Play(Integer(Playing - 1));
+    raiseListChange();
+}
+
+// The host's copy of the list (the player's) must follow a change made here.
+void stdSS::raiseListChange()
+{
+    if (events.ListChange)
+        events.ListChange();
 }
 
 // The item of row `from` lands in row `to`; the items between shift one row towards `from`.

@@ -1,6 +1,7 @@
 #include "player/mpd/MpdPlayer.h"
 
 #include "player/FileNameTitle.h"
+#include "player/PlaylistEdit.h"
 
 #include "player/mpd/MpdConnection.h"
 #include "player/mpd/MpdIndexing.h"
@@ -154,6 +155,8 @@ void MpdPlayer::lose()
     m_queue.clear();
     m_refused = 0;
     m_selectedKey = 0;
+    m_ghostKey = 0;
+    m_ghost = -1;
     m_status = Status{};
     m_pending = m_haveWanted; // the list goes back to the daemon when it returns
     m_flushTimer.stop();
@@ -310,7 +313,19 @@ void MpdPlayer::applyStatus(const Status &status)
         m_reportedSong = song;
         queueSongChange();
     }
+    dropStaleGhost();
     followFinishing();
+}
+
+// Once the daemon has left the ghost (the next song, a stop), nothing may play it again:
+// the next rewrite deletes it.
+void MpdPlayer::dropStaleGhost()
+{
+    if (m_ghost < 0 || (m_status.state != Stopped && m_queue[m_ghost].id == m_status.songId))
+        return;
+    m_pending = true;
+    if (!m_flushTimer.isActive())
+        m_flushTimer.start();
 }
 
 // Finish-and-stop: single oneshot makes the daemon pause at the start of the
@@ -406,6 +421,7 @@ void MpdPlayer::resync()
     }
     m_queue = std::move(fresh);
     m_refused = 0;
+    locateGhost();
     applyStatus(status);
 }
 
@@ -446,7 +462,7 @@ void MpdPlayer::flush()
         throw PlayerError(summary(refusals).toStdString());
 }
 
-QueuePlan MpdPlayer::makePlan() const
+QueuePlan MpdPlayer::makePlan()
 {
     std::vector<QString> paths;
     std::vector<bool> onDaemon;
@@ -456,8 +472,35 @@ QueuePlan MpdPlayer::makePlan() const
         paths.push_back(e.path);
         onDaemon.push_back(e.id >= 0);
     }
-    const int onAir = m_status.state == Stopped ? -1 : indexOfSong(m_status.songId, m_status.songPos);
-    return QueuePlan::make(paths, onDaemon, onAir, m_wanted);
+    const int onAir = onAirIndex();
+    // The song on air plays on even when its file has left the list: it stays as the ghost,
+    // before the entry that took its place, so the daemon goes on with that one.
+    m_target = m_wanted;
+    m_ghostSlot = -1;
+    if (onAir >= 0 && std::find(m_wanted.begin(), m_wanted.end(), paths[onAir]) == m_wanted.end()) {
+        const QStringList from(paths.begin(), paths.end());
+        const QStringList to(m_wanted.begin(), m_wanted.end());
+        m_ghostSlot = PlaylistEdit::plan(from, to, onAir).mapIndex(onAir);
+        m_target.insert(m_target.begin() + m_ghostSlot, paths[onAir]);
+    }
+    return QueuePlan::make(paths, onDaemon, onAir, m_target);
+}
+
+int MpdPlayer::onAirIndex() const
+{
+    return m_status.state == Stopped ? -1 : indexOfSong(m_status.songId, m_status.songPos);
+}
+
+void MpdPlayer::locateGhost()
+{
+    const auto it =
+        std::find_if(m_queue.begin(), m_queue.end(), [this](const Entry &e) { return e.key == m_ghostKey; });
+    if (!m_ghostKey || it == m_queue.end()) {
+        m_ghostKey = 0;
+        m_ghost = -1;
+    } else {
+        m_ghost = int(it - m_queue.begin());
+    }
 }
 
 // Sends the edits in as few command lists as the size limit allows, then
@@ -488,8 +531,8 @@ MpdPlayer::Applied MpdPlayer::applyPlan(const QueuePlan &plan)
             const QueueEdit &e = edits[end];
             QByteArray utf8;
             if (e.kind == QueueEdit::Add) {
-                utf8 = m_wanted[e.wanted].toUtf8();
-                localRefusal = pathProblem(m_wanted[e.wanted], utf8);
+                utf8 = m_target[e.wanted].toUtf8();
+                localRefusal = pathProblem(m_target[e.wanted], utf8);
                 if (!localRefusal.isEmpty())
                     break;
             }
@@ -541,7 +584,7 @@ MpdPlayer::Applied MpdPlayer::applyPlan(const QueuePlan &plan)
         return {Outcome::Unknown, message}; // the queue is not what it was thought to be
 
     const bool full = failed >= 0 && failedCode == MPD_SERVER_ERROR_PLAYLIST_MAX;
-    const QString refusedPath = failed >= 0 ? m_wanted[edits[failed].wanted] : QString();
+    const QString refusedPath = failed >= 0 ? m_target[edits[failed].wanted] : QString();
     const bool indexed = failedCode == MPD_SERVER_ERROR_NO_EXIST && indexNewFile(refusedPath);
     rebuildQueue(plan, ids, failed, full, indexed, message);
 
@@ -567,18 +610,21 @@ void MpdPlayer::rebuildQueue(const QueuePlan &plan, const std::vector<int> &ids,
                              const QString &message)
 {
     const auto applied = [failed](int edit) { return failed < 0 || edit < failed; };
-    std::vector<int> addOf(m_wanted.size(), -1);
+    std::vector<int> addOf(m_target.size(), -1);
     for (size_t k = 0; k < plan.edits.size(); ++k)
         if (plan.edits[k].kind == QueueEdit::Add)
             addOf[plan.edits[k].wanted] = int(k);
 
+    quint64 ghostKey = 0;
     std::vector<Entry> next;
     std::vector<Entry> unplaced;
-    next.reserve(m_wanted.size());
-    for (size_t j = 0; j < m_wanted.size(); ++j) {
+    next.reserve(m_target.size());
+    for (size_t j = 0; j < m_target.size(); ++j) {
         const int source = plan.source[j];
         const int k = addOf[j];
         if (source >= 0) {
+            if (int(j) == m_ghostSlot)
+                ghostKey = m_queue[source].key;
             next.push_back(std::move(m_queue[source]));
             continue;
         }
@@ -586,9 +632,9 @@ void MpdPlayer::rebuildQueue(const QueuePlan &plan, const std::vector<int> &ids,
             continue; // not sent: the next plan adds it
         Entry e;
         e.key = m_nextKey++;
-        e.path = m_wanted[j];
+        e.path = m_target[j];
         if (!applied(k)) {
-            e.refusal = refusalText(m_wanted[j], message);
+            e.refusal = refusalText(m_target[j], message);
         } else {
             e.id = ids[k];
             if (!applied(plan.edits[k].placedBy)) {
@@ -601,6 +647,8 @@ void MpdPlayer::rebuildQueue(const QueuePlan &plan, const std::vector<int> &ids,
     std::move(unplaced.begin(), unplaced.end(), std::back_inserter(next));
     m_queue = std::move(next);
     m_refused = int(std::count_if(m_queue.begin(), m_queue.end(), [](const Entry &e) { return e.id < 0; }));
+    m_ghostKey = ghostKey;
+    locateGhost();
 }
 
 bool MpdPlayer::indexNewFile(const QString &path)
@@ -673,6 +721,13 @@ int MpdPlayer::currentIndex()
     return indexOfSong(m_status.songId, m_status.songPos);
 }
 
+// The entry StartPlayback plays: the current one, or after the ghost the entry that took its place.
+int MpdPlayer::startIndex()
+{
+    const int index = currentIndex();
+    return index >= 0 && index == m_ghost ? index + 1 : index;
+}
+
 QString MpdPlayer::entryTitle(int index)
 {
     ensureTags(index);
@@ -700,7 +755,7 @@ void MpdPlayer::queueSongChange()
 
 void MpdPlayer::playCurrent()
 {
-    const int index = std::max(currentIndex(), 0);
+    const int index = std::max(startIndex(), 0);
     if (index >= int(m_queue.size()))
         return;
     const Entry &e = m_queue[index];
@@ -725,11 +780,11 @@ void MpdPlayer::step(int delta)
         return;
     }
     // The daemon skips only while playing; stopped, the position moves.
-    const int index = currentIndex() + delta;
-    if (index < 0 || index >= int(m_queue.size()))
+    const int row = rowOf(startIndex()) + delta;
+    if (row < 0 || row >= rowCount())
         return;
-    m_selectedKey = m_queue[index].key;
-    m_selectedIndex = index;
+    m_selectedIndex = indexOfRow(row);
+    m_selectedKey = m_queue[m_selectedIndex].key;
     queueSongChange();
 }
 
@@ -794,8 +849,9 @@ void MpdPlayer::AppendFile(const QString &path)
         return;
     if (!m_pending) { // an append on its own adds to the list as it stands
         m_wanted.clear();
-        for (const Entry &e : m_queue)
-            m_wanted.push_back(e.path);
+        for (int i = 0; i < int(m_queue.size()); ++i)
+            if (i != m_ghost)
+                m_wanted.push_back(m_queue[i].path);
     }
     m_wanted.push_back(path);
     m_pending = m_haveWanted = true;
@@ -859,25 +915,34 @@ Long MpdPlayer::Position()
 
 Long MpdPlayer::PlaylistPosition()
 {
-    return attempt<Long>(0, [this] { return Long(std::max(currentIndex(), 0)); });
+    return attempt<Long>(0, [this] { return Long(std::max(rowOf(currentIndex()), 0)); });
+}
+
+Long MpdPlayer::OnAirPosition()
+{
+    return attempt<Long>(-1, [this] {
+        refreshStatus();
+        const int index = onAirIndex();
+        return Long(index < 0 || index == m_ghost ? -1 : rowOf(index));
+    });
 }
 
 void MpdPlayer::setPlaylistPosition(Long position)
 {
     attemptCommand([this, position] {
-        if (position < 0 || position >= Long(m_queue.size()))
+        if (position < 0 || position >= rowCount())
             return;
-        m_selectedKey = m_queue[position].key;
-        m_selectedIndex = position;
+        m_selectedIndex = indexOfRow(int(position));
+        m_selectedKey = m_queue[m_selectedIndex].key;
     });
 }
 
 QString MpdPlayer::PlaylistTitle(Long position)
 {
     return attempt<QString>({}, [this, position] {
-        if (position < 0 || position >= Long(m_queue.size()))
+        if (position < 0 || position >= rowCount())
             return QString();
-        return entryTitle(position);
+        return entryTitle(indexOfRow(int(position)));
     });
 }
 
@@ -896,13 +961,15 @@ QString MpdPlayer::CurrentTitle()
 
 Long MpdPlayer::PlaylistLength()
 {
-    return attempt<Long>(0, [this] { return Long(m_queue.size()); });
+    return attempt<Long>(0, [this] { return Long(rowCount()); });
 }
 
 Long MpdPlayer::SongLength()
 {
     return attempt<Long>(0, [this] {
-        const int index = currentIndex();
+        // The song Position times: the one on air, else the one StartPlayback would play.
+        const int onAir = onAirIndex();
+        const int index = onAir >= 0 ? onAir : startIndex();
         ensureTags(index);
         if (index < 0 || index >= int(m_queue.size()))
             return Long(0);

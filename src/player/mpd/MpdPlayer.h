@@ -30,7 +30,9 @@ struct MpdLinks;
 // The whole-list rewrite (ClearPlaylist, then AppendFile per row) is kept here
 // and sent, before the next read or command or on the next turn of the event
 // loop, as the fewest edits in one command list: the song on air is never
-// cleared away or restarted. A file the daemon refuses stays in the list as an
+// cleared away or restarted. When its file has left the list it stays in the
+// daemon's queue before the entry that took its place (the ghost) until the
+// daemon has moved on; the positions the caller sees skip it. A file the daemon refuses stays in the list as an
 // entry it does not hold, so rows and positions keep matching; the refusal
 // reaches the caller as a PlayerError (from the next read or command when the
 // list went out on the event loop's turn). Without a daemon every call answers
@@ -50,6 +52,7 @@ public:
     Long PlayState() override;
     Long Position() override;
     Long PlaylistPosition() override;
+    Long OnAirPosition() override;
     void setPlaylistPosition(Long position) override;
     void AppendFile(const QString &path) override;
     QString PlaylistTitle(Long position) override;
@@ -133,7 +136,7 @@ private:
     void resync();
 
     void flush();
-    QueuePlan makePlan() const;
+    QueuePlan makePlan();
     Applied applyPlan(const QueuePlan &plan);
     void rebuildQueue(const QueuePlan &plan, const std::vector<int> &ids, int failed, bool full, bool retry,
                       const QString &message);
@@ -141,6 +144,13 @@ private:
     void ensureTags(int index);
 
     int currentIndex();
+    int startIndex();
+    int onAirIndex() const;
+    int rowCount() const { return int(m_queue.size()) - (m_ghost >= 0 ? 1 : 0); }
+    int indexOfRow(int row) const { return m_ghost >= 0 && row >= m_ghost ? row + 1 : row; }
+    int rowOf(int index) const { return m_ghost >= 0 && index > m_ghost ? index - 1 : index; }
+    void locateGhost();
+    void dropStaleGhost();
     int indexOfSong(int id, int daemonPosition) const;
     int daemonPosition(int index) const;
     int heldCount() const { return int(m_queue.size()) - m_refused; }
@@ -166,6 +176,10 @@ private:
     quint64 m_selectedKey = 0; // the entry PlaylistPosition names, when written
     int m_selectedIndex = 0;
     std::vector<QString> m_wanted; // the list the caller wrote last
+    std::vector<QString> m_target; // the list being sent: m_wanted, with the ghost in its place
+    int m_ghostSlot = -1;          // the ghost's index in m_target
+    quint64 m_ghostKey = 0;        // the song on air whose file left the list
+    int m_ghost = -1;              // its index in m_queue
     bool m_pending = false;        // m_wanted is not yet the daemon's
     bool m_haveWanted = false;
     QSet<QString> m_indexed; // files indexed during this rewrite

@@ -1,6 +1,6 @@
 #include "player/mpv/MpvPlayer.h"
 
-#include "player/mpv/PlaylistEdit.h"
+#include "player/PlaylistEdit.h"
 
 #include <QDeadlineTimer>
 #include <QFile>
@@ -111,6 +111,9 @@ void MpvPlayer::close()
     mpv_terminate_destroy(std::exchange(m_mpv, nullptr));
     m_folders.join();
     m_entries.clear();
+    m_ghost = -1;
+    m_ghostPath.clear();
+    m_onGhost = false;
     m_rewrite.reset();
     m_position = 0;
     m_stopAfterSong = false;
@@ -164,8 +167,10 @@ void MpvPlayer::drainEvents()
         stopNow();
     if (loaded) {
         const int onAir = currentEntry();
-        if (onAir >= 0 && onAir < m_entries.size())
-            m_position = onAir;
+        if (onAir >= 0 && onAir != m_ghost && positionOf(onAir) < m_entries.size()) {
+            m_position = positionOf(onAir);
+            m_onGhost = false;
+        }
         emit SongChange();
     }
 }
@@ -173,6 +178,8 @@ void MpvPlayer::drainEvents()
 void MpvPlayer::flush()
 {
     m_flushTimer.stop();
+    if (m_mpv)
+        dropStaleGhost();
     if (!m_rewrite)
         return;
     const QStringList wanted = std::move(*m_rewrite);
@@ -183,21 +190,64 @@ void MpvPlayer::flush()
 
 void MpvPlayer::rewrite(const QStringList &wanted)
 {
-    if (integer("playlist-count", -1) != m_entries.size())
+    if (integer("playlist-count", -1) != m_entries.size() + (m_ghost >= 0 ? 1 : 0))
         resyncEngine();
-    const PlaylistEdit edit = PlaylistEdit::plan(m_entries, wanted, currentEntry());
-    const bool applied = apply(edit, [&wanted](int i) { return engineName(wanted[i]); });
-    const int position = edit.mapIndex(m_position);
+    const QStringList from = engineList();
+    const int onAir = currentEntry();
+    // The song on air plays on even when its file has left the list: it stays as the ghost,
+    // before the entry that took its place, so the engine goes on with that one.
+    QStringList target = wanted;
+    int ghost = -1;
+    if (onAir >= 0 && onAir < from.size()) {
+        const PlaylistEdit probe = PlaylistEdit::plan(from, wanted, onAir);
+        if (probe.replacesOnAir()) {
+            ghost = probe.mapIndex(onAir);
+            target.insert(ghost, from[onAir]);
+        }
+    }
+    const PlaylistEdit edit = PlaylistEdit::plan(from, target, onAir);
+    const bool applied = apply(edit, [&target](int i) { return engineName(target[i]); });
+    const int position = edit.mapIndex(m_onGhost ? m_ghost : engineIndex(m_position));
     m_entries = wanted;
-    m_position = validPosition(position);
+    m_ghost = ghost;
+    m_ghostPath = ghost >= 0 ? from[onAir] : QString();
+    m_onGhost = ghost >= 0 && position == ghost;
+    // After the ghost, the position may name the end: nothing took its place.
+    m_position = m_onGhost ? ghost : validPosition(positionOf(position));
     if (!applied)
         resyncEngine();
 
     QStringList added;
     for (const PlaylistEdit::Step &step : edit.steps())
         if (step.kind == PlaylistEdit::Kind::Append)
-            added << wanted[step.index];
+            added << target[step.index];
     m_titles.prefetch(added);
+}
+
+QStringList MpvPlayer::engineList() const
+{
+    QStringList list = m_entries;
+    if (m_ghost >= 0)
+        list.insert(m_ghost, m_ghostPath);
+    return list;
+}
+
+int MpvPlayer::engineIndex(int position) const { return m_ghost >= 0 && position >= m_ghost ? position + 1 : position; }
+
+int MpvPlayer::positionOf(int engineIndex) const
+{
+    return m_ghost >= 0 && engineIndex > m_ghost ? engineIndex - 1 : engineIndex;
+}
+
+// Once the engine has left the ghost (the next song, a stop), nothing may play it again.
+void MpvPlayer::dropStaleGhost()
+{
+    if (m_ghost < 0 || (onAir() && currentEntry() == m_ghost))
+        return;
+    const int ghost = std::exchange(m_ghost, -1);
+    m_ghostPath.clear();
+    m_onGhost = false; // m_position names the entry after it already
+    command({"playlist-remove", QByteArray::number(ghost)});
 }
 
 bool MpvPlayer::apply(const PlaylistEdit &edit, const std::function<QByteArray(int)> &nameOf)
@@ -228,8 +278,8 @@ void MpvPlayer::resyncEngine()
     // The engine's list drifted from ours (it expanded a file that has become a folder, or
     // refused a step): edit it back, sparing the entry on air.
     QStringList wanted;
-    wanted.reserve(m_entries.size());
-    for (const QString &path : m_entries)
+    wanted.reserve(m_entries.size() + 1);
+    for (const QString &path : engineList())
         wanted << QString::fromUtf8(engineName(path));
     const PlaylistEdit edit = PlaylistEdit::plan(readEngineFiles(), wanted, currentEntry());
     apply(edit, [&wanted](int i) { return wanted[i].toUtf8(); });
@@ -278,14 +328,15 @@ int MpvPlayer::validPosition(int index) const
     return m_entries.isEmpty() ? 0 : std::clamp(index, 0, int(m_entries.size()) - 1);
 }
 
-void MpvPlayer::playEntry(int index)
+void MpvPlayer::playEntry(int position)
 {
-    command({"playlist-play-index", QByteArray::number(index)});
+    command({"playlist-play-index", QByteArray::number(engineIndex(position))});
     // Only after the switch: a song held at its end would go on to the next entry once released,
     // and the song that is leaving would be heard again for a moment.
     disarmStopAfterSong();
     setEngineProperty("pause", "no");
-    m_position = index;
+    m_position = position;
+    m_onGhost = false;
 }
 
 void MpvPlayer::stopAfterSong()
@@ -391,7 +442,7 @@ void MpvPlayer::AppendFile(const QString &path)
 void MpvPlayer::StartPlayback()
 {
     flush();
-    if (m_mpv && !m_entries.isEmpty())
+    if (m_mpv && m_position < m_entries.size())
         playEntry(m_position);
 }
 
@@ -426,11 +477,22 @@ Long MpvPlayer::PlaylistPosition()
     return m_position;
 }
 
+Long MpvPlayer::OnAirPosition()
+{
+    flush();
+    if (!onAir())
+        return -1;
+    const int entry = currentEntry();
+    return entry == m_ghost ? -1 : positionOf(entry);
+}
+
 void MpvPlayer::setPlaylistPosition(Long position)
 {
     flush();
-    if (position >= 0 && position < m_entries.size())
+    if (position >= 0 && position < m_entries.size()) {
         m_position = position;
+        m_onGhost = false;
+    }
 }
 
 QString MpvPlayer::PlaylistTitle(Long position)
@@ -442,13 +504,15 @@ QString MpvPlayer::PlaylistTitle(Long position)
 QString MpvPlayer::CurrentFileName()
 {
     flush();
+    if (m_onGhost)
+        return m_ghostPath;
     return m_entries.isEmpty() ? QString() : m_entries[m_position];
 }
 
 QString MpvPlayer::CurrentTitle()
 {
-    flush();
-    return m_entries.isEmpty() ? QString() : m_titles.title(m_entries[m_position]);
+    const QString path = CurrentFileName();
+    return path.isEmpty() ? QString() : m_titles.title(path);
 }
 
 Long MpvPlayer::PlaylistLength()
@@ -484,10 +548,12 @@ void MpvPlayer::step(int delta)
         m_position = validPosition(m_position + delta);
         return;
     }
+    // In the engine's list: from the ghost, next is the entry that took its place.
     const int target = currentEntry() + delta;
-    if (target >= 0 && target < m_entries.size()) {
+    if (target >= 0 && target < m_entries.size() + (m_ghost >= 0 ? 1 : 0)) {
         command({"playlist-play-index", QByteArray::number(target)});
-        m_position = target;
+        m_position = positionOf(target);
+        m_onGhost = false;
     }
 }
 

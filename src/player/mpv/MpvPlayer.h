@@ -21,9 +21,10 @@ class PlaylistEdit;
 // The embedded player engine (libmpv), driven from the thread this object lives in.
 //
 // A rewrite (ClearPlaylist, then one AppendFile per entry) is kept aside and carried out
-// as the fewest edits before the next other call, or on the next turn of the event loop,
-// so the entry on air is spared whenever its file is still in the new list. When it is
-// not, the engine goes on with the entry that took its place (or stops at the end).
+// as the fewest edits before the next other call, or on the next turn of the event loop.
+// The entry on air is never removed: when its file has left the list, it stays in the
+// engine's list, at the place of the entry that took its place, until the engine has
+// moved on from it (the ghost); the positions the caller sees skip it.
 //
 // Titles come from the tags, read off this thread: until a file's tags have been read,
 // PlaylistTitle answers its file-name form, so a later call sees the tag title.
@@ -45,6 +46,7 @@ public:
     Long PlayState() override;
     Long Position() override;
     Long PlaylistPosition() override;
+    Long OnAirPosition() override;
     void setPlaylistPosition(Long position) override;
     void AppendFile(const QString &path) override;
     QString PlaylistTitle(Long position) override;
@@ -80,12 +82,16 @@ private:
 
     void flush();
     void rewrite(const QStringList &wanted);
+    QStringList engineList() const; // the entries with the ghost in its place
+    int engineIndex(int position) const;
+    int positionOf(int engineIndex) const;
+    void dropStaleGhost();
     bool apply(const PlaylistEdit &edit, const std::function<QByteArray(int)> &nameOf);
     void resyncEngine();
     QStringList readEngineFiles();
     int currentEntry();
 
-    void playEntry(int index);
+    void playEntry(int position);
     void step(int delta); // skips on air; stopped, only the position moves
     void stopAfterSong();
     void stopNow();
@@ -102,7 +108,10 @@ private:
     mpv_handle *m_mpv = nullptr;
     FolderGuard m_folders;
     std::atomic_bool m_drainQueued = false;
-    QStringList m_entries;                // the engine's playlist, as the paths were appended
+    QStringList m_entries; // the playlist as the paths were appended
+    int m_ghost = -1;      // the engine's index of the song on air that left the list
+    QString m_ghostPath;
+    bool m_onGhost = false; // m_position was mapped from the ghost, not written: it names the entry after it
     std::optional<QStringList> m_rewrite; // a rewrite not yet carried out
     QTimer m_flushTimer;
     int m_position = 0;

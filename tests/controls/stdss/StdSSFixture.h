@@ -1,8 +1,8 @@
 #pragma once
 
+#include "UiPrinters.h"
 #include "controls/stdss/stdSS.h"
 #include "ui/FixedTextMetrics.h"
-#include "UiPrinters.h"
 
 #include <QString>
 #include <QStringList>
@@ -21,6 +21,7 @@ struct StdSSFixture {
         pls.events.RePlay = [this] { log << "RePlay"; };
         pls.events.ShowMenu = [this] { log << "ShowMenu"; };
         pls.events.DurationChange = [this](ui::Long d) { log << "DurationChange " + QString::number(d); };
+        pls.events.ListChange = [this] { log << "ListChange"; };
     }
 
     // Rows titled T1..Tn with files f1..fn and i seconds each.

@@ -167,12 +167,13 @@ const Case cases[] = {
      "Play f3, Play f3, RePlay"},
     {"Enter ends a multi-selection before it plays", 6, "L2", "S+ L4 S- Enter", 2, 2, "2", "123456", "Play f2"},
     {"Delete without a multi-selection removes the selected row", 6, "L3", "Del", 0, 0, "", "12456",
-     "DurationChange 18"},
+     "DurationChange 18, ListChange"},
     {"Delete with a range removes every marked row", 6, "L2", "S+ L4 S- Del", 0, 0, "", "156",
-     "DurationChange 19, DurationChange 15, DurationChange 12"},
+     "DurationChange 19, DurationChange 15, DurationChange 12, ListChange"},
     {"Delete removes the toggled row and the selected row, unmarked", 6, "L2", "C+ L4 L2 C- Del", 0, 0, "", "1356",
-     "DurationChange 19, DurationChange 15"},
-    {"Delete keeps the playing mark on its item", 6, "D5 L2", "Del", 0, 4, "", "13456", "DurationChange 19"},
+     "DurationChange 19, DurationChange 15, ListChange"},
+    {"Delete keeps the playing mark on its item", 6, "D5 L2", "Del", 0, 4, "", "13456",
+     "DurationChange 19, ListChange"},
     {"Nothing selected: Delete does nothing", 6, "", "Del", 0, 0, "", "123456", ""},
 
     // Multi-select mode and ranges.
@@ -189,10 +190,8 @@ const Case cases[] = {
     {"The playing row inside a range keeps its playing text", 6, "D3 L2", "S+ L5", 2, 3, "2345", "123456", ""},
 
     // Double-click.
-    {"A double-click plays, then re-plays twice", 6, "", "D4 D4 D4", 4, 4, "4", "123456",
-     "Play f4, Play f4, RePlay"},
-    {"Another row after a re-play plays at once", 6, "D4 D4", "D2 D4", 4, 4, "4", "123456",
-     "Play f2, Play f4"},
+    {"A double-click plays, then re-plays twice", 6, "", "D4 D4 D4", 4, 4, "4", "123456", "Play f4, Play f4, RePlay"},
+    {"Another row after a re-play plays at once", 6, "D4 D4", "D2 D4", 4, 4, "4", "123456", "Play f2, Play f4"},
     {"A double-click with Shift held only extends the range", 6, "L2", "S+ D4", 2, 0, "234", "123456", ""},
     {"A double-click with Ctrl held only toggles", 6, "L2", "C+ D4", 2, 0, "24", "123456", ""},
 
@@ -206,18 +205,18 @@ const Case cases[] = {
     // Dragging.
     {"A click without moving selects only", 6, "", "L3", 3, 0, "3", "123456", ""},
     {"Released over its own slot: nothing moves", 6, "D3", "3>3", 3, 3, "3", "123456", ""},
-    {"Dragged up, it lands at the bar", 6, "", "5>2", 2, 0, "2", "152346", ""},
-    {"Dragged down, it lands after the row below the bar", 6, "", "2>5", 5, 0, "5", "134526", ""},
-    {"Dragged above the first row", 6, "", "4>0", 1, 0, "1", "412356", ""},
-    {"Dragged below the last row", 6, "", "3>99", 6, 0, "6", "124563", ""},
-    {"The playing row goes with its item, silently", 6, "D3", "3>5", 5, 5, "5", "124536", ""},
-    {"A row dragged down across the playing row", 6, "D3", "1>5", 5, 2, "5", "234516", ""},
-    {"A row dragged up across the playing row", 6, "D3", "5>1", 1, 4, "1", "512346", ""},
-    {"A row dragged onto the playing row's slot", 6, "D4", "2>4", 4, 3, "4", "134256", ""},
-    {"The playing row is not moved by a drag beside it", 6, "D5", "1>3", 3, 5, "3", "231456", ""},
+    {"Dragged up, it lands at the bar", 6, "", "5>2", 2, 0, "2", "152346", "ListChange"},
+    {"Dragged down, it lands after the row below the bar", 6, "", "2>5", 5, 0, "5", "134526", "ListChange"},
+    {"Dragged above the first row", 6, "", "4>0", 1, 0, "1", "412356", "ListChange"},
+    {"Dragged below the last row", 6, "", "3>99", 6, 0, "6", "124563", "ListChange"},
+    {"The playing row goes with its item, silently", 6, "D3", "3>5", 5, 5, "5", "124536", "ListChange"},
+    {"A row dragged down across the playing row", 6, "D3", "1>5", 5, 2, "5", "234516", "ListChange"},
+    {"A row dragged up across the playing row", 6, "D3", "5>1", 1, 4, "1", "512346", "ListChange"},
+    {"A row dragged onto the playing row's slot", 6, "D4", "2>4", 4, 3, "4", "134256", "ListChange"},
+    {"The playing row is not moved by a drag beside it", 6, "D5", "1>3", 3, 5, "3", "231456", "ListChange"},
     {"No drag while Shift is held", 6, "L2", "S+ 4>6", 2, 0, "234", "123456", ""},
     {"No drag while Ctrl is held", 6, "L2", "C+ 4>6", 2, 0, "24", "123456", ""},
-    {"Dragging the selected row of a range ends the range", 6, "L2 S+ L4 S-", "2>6", 6, 0, "6", "134562", ""},
+    {"Dragging the selected row of a range ends the range", 6, "L2 S+ L4 S-", "2>6", 6, 0, "6", "134562", "ListChange"},
 
     // Rows that vanish, and an empty list.
     {"The list is cleared during a drag", 6, "", "p3 v5 clr v6 u6", 0, 0, "", "", "DurationChange 0"},
@@ -243,7 +242,7 @@ TEST(stdSSInteraction, ScriptedInput)
         EXPECT_EQ(f.pls.Playing, c.playing);
         EXPECT_EQ(markedRows(f), c.marks);
         EXPECT_EQ(order(f), c.order);
-        EXPECT_EQ(f.log.join(", "), c.events);
+        EXPECT_EQ(f.log.join(", ").toStdString(), std::string(c.events));
         expectConsistentLooks(f);
     }
 }

@@ -244,13 +244,23 @@ TEST_F(MpdPlayerTest, rewritesLeaveTheSongOnAirPlayingAndTheQueueEqualToTheList)
     EXPECT_EQ(status().value("songid"), songId);
     EXPECT_EQ(mpd->PlaylistPosition(), 30);
 
-    // The file on air gone from the list: it may go.
-    write({shortA});
-    EXPECT_EQ(mpd->PlaylistLength(), 1);
-    EXPECT_EQ(queueFiles(), QStringList{shortA});
+    // The file on air gone from the list: it plays on, before the entry in its place (here none:
+    // the rows kept stand before it), and no position counts it; once the daemon leaves it, it goes.
+    write({shortB, shortA});
+    EXPECT_EQ(mpd->PlaylistLength(), 2);
+    EXPECT_EQ(queueFiles(), QStringList({shortB, shortA, longX}));
+    EXPECT_EQ(status().value("songid"), songId);
+    EXPECT_EQ(mpd->PlaylistPosition(), 2);
+    EXPECT_EQ(mpd->OnAirPosition(), -1);
+    EXPECT_EQ(mpd->CurrentFileName(), longX);
+    EXPECT_EQ(mpd->SongLength(), 60);
     write({});
     EXPECT_EQ(mpd->PlaylistLength(), 0);
-    EXPECT_TRUE(queueFiles().isEmpty());
+    EXPECT_EQ(queueFiles(), QStringList{longX});
+    EXPECT_EQ(status().value("songid"), songId);
+    mpd->StopPlayback();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return queueFiles().isEmpty(); }, kWaitMs));
+    EXPECT_EQ(mpd->PlaylistLength(), 0);
 }
 
 TEST_F(MpdPlayerTest, refusedFilesReachTheCallerAndKeepRowsAndPositionsMatched)

@@ -1,4 +1,4 @@
-#include "player/mpv/PlaylistEdit.h"
+#include "player/PlaylistEdit.h"
 
 #include <algorithm>
 #include <cstdlib>
