@@ -1,6 +1,7 @@
 #include "app/frmMain.h"
 
 #include "app/AppInfo.h"
+#include "app/BroadcastClock.h"
 #include "app/ErrorPolicy.h"
 #include "app/TwipsLayout.h"
 #include "app/frmAbout.h"
@@ -207,9 +208,9 @@ void frmMain::buildLayout()
 
     StatusBar = new QStatusBar(client);
     StatusBar->setSizeGripEnabled(false);
-    const char *const panels[] = {"tarvika: Ready", "Done downloading data", "Not queued."};
-    for (int i = 0; i < 3; ++i) {
-        statusPanels[i] = new QLabel(QString::fromLatin1(panels[i]), StatusBar);
+    const char *const panels[] = {"tarvika: Ready", "Done downloading data", "Not queued.", "list 0:00"};
+    for (int i = 0; i < 4; ++i) {
+        statusPanels[i] = new QLabel(QString::fromUtf8(panels[i]), StatusBar);
         StatusBar->addWidget(statusPanels[i], i == 2 ? 1 : 0);
     }
     at(StatusBar, 0, 7440, 9600, 270);
@@ -325,6 +326,7 @@ void frmMain::wire()
     pls.events.DurationChange = [](Long) {};
     pls.events.ListChange = entry([this] { pls_ListChange(); });
     connect(&Winamp, &player::Player::SongChange, this, entry([this] { Winamp_SongChange(); }));
+    connect(&Winamp, &player::Player::PlaylistInfoChange, this, entry([this] { Winamp_PlaylistInfoChange(); }));
 
     // The queue tree; its drops come through the event filter.
     connect(trvQueue, &QTreeWidget::itemClicked, this, entry([this] { trvQueue_Click(); }));
@@ -513,9 +515,18 @@ void frmMain::UpdatePlaylistFromWinamp()
     // refresh quietly: failing here would keep Start Queue from starting.
     const Long rows = std::min<Long>(n, pls.ListCount);
     for (Long p = 0; p < rows; ++p) {
-        pls.GetData(Integer(p + 1));
+        const Integer row = Integer(p + 1);
+        pls.GetData(row);
         if (Winamp.PlaylistTitle(p) != pls.gTitle)
-            pls.RefreshTitle(Winamp.PlaylistTitle(p), Integer(p + 1));
+            pls.RefreshTitle(Winamp.PlaylistTitle(p), row);
+        // A file without audio keeps its "?:??" and counts nothing.
+        const Long seconds = Winamp.PlaylistSongLength(p);
+        const QString time = seconds > 0 ? BroadcastClock::duration(seconds) : UnknownTime;
+        if (seconds < 0 || (seconds == pls.gTimeInSeconds && time == pls.gTime))
+            continue;
+        if (seconds == pls.gTimeInSeconds) // the control takes a new text only with a new length
+            pls.RefreshTime(seconds == 0 ? 1 : 0, time, row);
+        pls.RefreshTime(seconds, time, row);
     }
 }
 
@@ -556,11 +567,46 @@ void frmMain::Winamp_SongChange()
     skipOnError([this] { markRowOnAir(); });
 }
 
+void frmMain::Winamp_PlaylistInfoChange()
+{
+    if (!m_AllowTitleRefresh) {
+        m_infoWaiting = true;
+        return;
+    }
+    skipOnError([this] { UpdatePlaylistFromWinamp(); });
+}
+
 void frmMain::tmrProgressCurrent_Timer()
 {
     const Long length = Winamp.SongLength();
-    if (length > 0)
-        pbrCurrent.setValue(double(Winamp.Position()) / double(ui::mulLong(length, 10)));
+    Long position = -1;
+    if (length > 0) {
+        position = Winamp.Position();
+        pbrCurrent.setValue(double(position) / double(ui::mulLong(length, 10)));
+    }
+    // The clock is extra: a player that fails it must not raise a box every tick.
+    skipOnError([&] { showClock(length, position); });
+}
+
+void frmMain::showClock(Long songLength, Long positionMs)
+{
+    BroadcastClock::State state;
+    state.now = clock();
+    state.onAir = Winamp.PlayState() != player::Stopped;
+    if (state.onAir) {
+        state.songSeconds = songLength;
+        state.positionMs = positionMs >= 0 ? positionMs : Winamp.Position();
+        // A song on air whose row was removed is followed by the row that took its place.
+        const Long onAir = Winamp.OnAirPosition();
+        state.nextRow = int(onAir >= 0 ? onAir + 1 : Winamp.PlaylistPosition());
+    }
+    state.rows.reserve(size_t(pls.ListCount));
+    for (int i = 1; i <= pls.ListCount; ++i) {
+        pls.GetData(Integer(i));
+        // "?:??" with 0 seconds is a file known to hold no audio.
+        state.rows.push_back({pls.gTimeInSeconds, pls.gTime != UnknownTime || pls.gTimeInSeconds == 0});
+    }
+    statusPanels[3]->setText(BroadcastClock::text(state));
 }
 
 void frmMain::tmrSongNames_Timer()
@@ -674,6 +720,8 @@ void frmMain::Toolbar_ButtonClick(int index)
         }
     });
     m_AllowTitleRefresh = true;
+    if (std::exchange(m_infoWaiting, false))
+        Winamp_PlaylistInfoChange();
 }
 
 } // namespace app

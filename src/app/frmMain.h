@@ -8,6 +8,7 @@
 #include "ui/Numeric.h"
 #include "ui/Twips.h"
 
+#include <QDateTime>
 #include <QMainWindow>
 #include <QTimer>
 #include <functional>
@@ -71,7 +72,10 @@ public:
     // The crossfade's settings, read on every tick as whole numbers. Hidden: nothing on the window sets them.
     QLineEdit *txtNearEndThreshold, *txtFadeStartThreshold, *txtFadeStep;
     QStatusBar *StatusBar;
-    QLabel *statusPanels[3];
+    // The three status texts, then the broadcast clock.
+    QLabel *statusPanels[4];
+    // The time of day the clock counts from; tests set it.
+    std::function<QDateTime()> clock = [] { return QDateTime::currentDateTime(); };
     QMenu *mnuFile, *mnuPls, *mnuHelp;
     QAction *mnuFileOpen, *mnuFileExit, *mnuPlsPlay, *mnuPlsPause, *mnuPlsStop, *mnuPlsClear, *mnuHelpAbout;
     QTimer tmrProgressCurrent, tmrSongNames, tmrNearEnd, tmrFade, tmrCloseOld;
@@ -110,6 +114,7 @@ public:
     void pls_ListChange();
     void pls_OLEDragDrop(ui::DataObject &Data, ui::Long &Effect);
     void Winamp_SongChange();
+    void Winamp_PlaylistInfoChange();
     void tmrProgressCurrent_Timer();
     void tmrSongNames_Timer();
 
@@ -143,6 +148,7 @@ private:
     QStringList followRows(); // the rows' files; the finished row is followed to its new place
     static ui::Integer followRow(const QStringList &from, const QStringList &to, int row, bool &gone);
     void markRowOnAir();
+    void showClock(ui::Long songLength, ui::Long positionMs);
 
     void OpenQueueItem();
     void PlayQueueItem();
@@ -178,6 +184,7 @@ private:
     bool m_finishedGone = false;      // and its row was removed since: the row after names its place
     QStringList m_rowFiles;           // the rows as last followed
     QTimer m_markRefresh;
+    bool m_infoWaiting = false; // titles or lengths came while a toolbar action kept the refresh out
     QString m_CurrentAlias;
     ui::Integer m_CurrentIndex = 0;
     bool m_Fading = false;

@@ -71,6 +71,9 @@ public:
     virtual Long StartupOption() = 0;
     virtual void setStartupOption(Long value) = 0;
     virtual Long SongLength() = 0; // whole seconds; 0 or less when there is no song
+    // The length of the entry at a position in whole seconds: 0 for a file without audio,
+    // negative while it is not known yet (PlaylistInfoChange follows when it is).
+    virtual Long PlaylistSongLength(Long position) = 0;
     virtual Long FlagA() = 0;
     virtual void setFlagA(Long value) = 0;
     virtual Long FlagB() = 0;
@@ -82,6 +85,8 @@ public:
 
 signals:
     void SongChange();
+    // Titles or lengths of entries that were not known before are known now.
+    void PlaylistInfoChange();
 };
 
 } // namespace player

@@ -195,6 +195,12 @@ void RecordingPlayer::setStartupOption(Long value)
         m_startupOption = value;
 }
 
+Long RecordingPlayer::PlaylistSongLength(Long position)
+{
+    const bool known = position >= 0 && position < m_playlist.size() && m_lengths.contains(m_playlist[position]);
+    return read("PlaylistSongLength", known ? m_lengths.value(m_playlist[position]) : -1, QString::number(position));
+}
+
 Long RecordingPlayer::SongLength() { return read("SongLength", m_songLength); }
 
 Long RecordingPlayer::FlagA() { return read("FlagA", m_flags[0]); }

@@ -34,6 +34,9 @@ public:
     void setPlaylist(const QStringList &paths);
     const QStringList &playlist() const { return m_playlist; }
     void setTitle(const QString &path, const QString &title) { m_titles.insert(path, title); }
+    // A length in seconds the player knows for the file; unset, it is not known (-1).
+    void setLength(const QString &path, Long seconds) { m_lengths.insert(path, seconds); }
+    void learnInfo() { emit PlaylistInfoChange(); }
     void setState(State state) { m_state = state; }
     void setPositionMs(Long ms) { m_positionMs = ms; }
     void setSongLength(Long seconds) { m_songLength = seconds; }
@@ -68,6 +71,7 @@ public:
     Long StartupOption() override;
     void setStartupOption(Long value) override;
     Long SongLength() override;
+    Long PlaylistSongLength(Long position) override;
     Long FlagA() override;
     void setFlagA(Long value) override;
     Long FlagB() override;
@@ -91,6 +95,7 @@ private:
     bool m_running = true;
     QStringList m_playlist;
     QHash<QString, QString> m_titles;
+    QHash<QString, Long> m_lengths;
     Long m_position = 0;
     State m_state = Stopped;
     Long m_positionMs = 0;

@@ -9,6 +9,8 @@
 #include "player/mpv/MpvPlayer.h"
 
 #include <QDir>
+#include <QFile>
+#include <QLabel>
 #include <QTest>
 #include <gtest/gtest.h>
 #include <memory>
@@ -105,14 +107,14 @@ protected:
     QString nextAired(const QString &file)
     {
         QString next;
-        QTest::qWaitFor(
+        const bool moved = QTest::qWaitFor(
             [&] {
                 const Air a = air();
                 next = a.file;
                 return a.playing && !a.file.isEmpty() && a.file != file;
             },
             Patience);
-        return next;
+        return moved ? next : QString();
     }
     // The song plays on for a while: same entry, its time growing, never restarted.
     bool playsOn(const QString &file, int ms = 600)
@@ -346,6 +348,35 @@ TEST_P(Broadcast, PositionAndLengthTimeTheSongOnAirAfterTheListIsCopiedBack)
     EXPECT_EQ(player().PlaylistPosition(), 1);
     EXPECT_EQ(player().SongLength(), 3); // a's, not c's
     EXPECT_EQ(form->pls.ListCount, 2);
+}
+
+TEST_P(Broadcast, RowsShowTheirTitlesAndLengthsWithoutASongChange)
+{
+    const QString hour = tones.makeSilence("hour.flac", 3725);
+    const QString noAudio = tones.folder() + "/no audio.ogg";
+    QFile junk(noAudio);
+    ASSERT_TRUE(junk.open(QIODevice::WriteOnly));
+    junk.write("not a song");
+    junk.close();
+    drop({a, hour, noAudio});
+    ASSERT_EQ(form->pls.ListCount, 3);
+
+    const auto row = [&](int i) {
+        form->pls.GetData(ui::Integer(i));
+        return std::tuple(form->pls.gTitle, form->pls.gTime, form->pls.gTimeInSeconds);
+    };
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            return row(1) == std::tuple(QString("Band - Alpha"), QString("0:03"), 3) &&
+                   row(2) == std::tuple(QString("hour"), QString("1:02:05"), 3725) && std::get<2>(row(3)) == 0;
+        },
+        Patience))
+        << std::get<1>(row(1)).toStdString() << " " << std::get<1>(row(2)).toStdString();
+    EXPECT_EQ(std::get<1>(row(3)), "?:??");
+    EXPECT_EQ(form->pls.SkupenČasSekund, 3 + 3725);
+    EXPECT_EQ(player().PlayState(), player::Stopped); // no song change brought them
+    form->tmrProgressCurrent_Timer();
+    EXPECT_EQ(form->statusPanels[3]->text(), "list 1:02:08");
 }
 
 INSTANTIATE_TEST_SUITE_P(Players, Broadcast, ::testing::Values("mpv", "mpd"),

@@ -341,6 +341,39 @@ TEST(frmMain, AddFileAsksForAPathAndATitleRefreshWaitsMeanwhile)
     EXPECT_EQ(w.form.pls.gTitle, "Alpha");
 }
 
+TEST(frmMain, LearnedTitlesAndLengthsReachTheRowsAfterAnyToolbarAction)
+{
+    Window w;
+    w.load();
+    w.drop({"/m/a", "/m/b", "/m/c", "/m/d"});
+    w.player.setTitle("/m/a", "Alpha");
+    w.player.setLength("/m/a", 200);
+    w.player.setLength("/m/b", 3725);
+    w.player.setLength("/m/c", 0); // no audio in it
+
+    // Learned while the input box is open: the rows take it once the action is over.
+    w.dialogs.whileOpen = [&] { w.player.learnInfo(); };
+    w.form.Toolbar_ButtonClick(1);
+    const auto row = [&](int i) {
+        w.form.pls.GetData(ui::Integer(i));
+        return std::tuple(w.form.pls.gTitle, w.form.pls.gTime, w.form.pls.gTimeInSeconds);
+    };
+    EXPECT_EQ(row(1), std::tuple(QString("Alpha"), QString("3:20"), 200));
+    EXPECT_EQ(row(2), std::tuple(QString("b"), QString("1:02:05"), 3725));
+    EXPECT_EQ(row(3), std::tuple(QString("c"), QString("?:??"), 0));
+    EXPECT_EQ(row(4), std::tuple(QString("d"), QString("?:??"), 1)); // not known yet
+    EXPECT_EQ(w.form.pls.SkupenČasSekund, 200 + 3725 + 0 + 1);
+
+    // A length equal to the placeholder still replaces its text.
+    w.player.setLength("/m/d", 1);
+    w.dialogs.whileOpen = nullptr;
+    w.player.learnInfo();
+    EXPECT_EQ(row(4), std::tuple(QString("d"), QString("0:01"), 1));
+    EXPECT_EQ(w.form.pls.SkupenČasSekund, 200 + 3725 + 0 + 1);
+    w.form.tmrProgressCurrent_Timer();
+    EXPECT_EQ(w.form.statusPanels[3]->text(), "list 1:05:26"); // the file without audio counts 0, known
+}
+
 TEST(frmMain, TitleRefreshReplacesOnlyDifferingTitlesAndStopsAtTheLastRow)
 {
     Window w;

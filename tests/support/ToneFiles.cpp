@@ -13,6 +13,14 @@ QTemporaryDir makeDir()
     return QTemporaryDir(base + "/tones-XXXXXX");
 }
 
+void runSox(const QStringList &args)
+{
+    QProcess sox;
+    sox.start("sox", args);
+    if (!sox.waitForFinished(60000) || sox.exitStatus() != QProcess::NormalExit || sox.exitCode() != 0)
+        throw std::runtime_error("sox failed: " + sox.readAllStandardError().toStdString());
+}
+
 } // namespace
 
 ToneFiles::ToneFiles() : m_dir(makeDir())
@@ -27,13 +35,20 @@ QString ToneFiles::make(const QString &name, double seconds, const QString &titl
     const QString path = m_dir.filePath(name);
     QStringList args{"-n", "-r", "44100", "-c", "2"};
     if (!title.isEmpty())
-        args << "--comment" << "TITLE=" + title;
+        args << "--comment"
+             << "TITLE=" + title;
     if (!artist.isEmpty())
-        args << "--comment" << "ARTIST=" + artist;
-    args << path << "synth" << QString::number(seconds) << "sine" << QString::number(frequency) << "vol" << "0.5";
-    QProcess sox;
-    sox.start("sox", args);
-    if (!sox.waitForFinished(30000) || sox.exitStatus() != QProcess::NormalExit || sox.exitCode() != 0)
-        throw std::runtime_error("sox failed: " + sox.readAllStandardError().toStdString());
+        args << "--comment"
+             << "ARTIST=" + artist;
+    args << path << "synth" << QString::number(seconds) << "sine" << QString::number(frequency) << "vol"
+         << "0.5";
+    runSox(args);
+    return path;
+}
+
+QString ToneFiles::makeSilence(const QString &name, double seconds) const
+{
+    const QString path = m_dir.filePath(name);
+    runSox({"-n", "-r", "8000", "-c", "1", path, "trim", "0", QString::number(seconds)});
     return path;
 }

@@ -16,6 +16,9 @@ public:
     QString make(const QString &name, double seconds, const QString &title = {}, const QString &artist = {},
                  int frequency = 440) const;
 
+    // Writes folder()/name holding silence, small and quick to make even for hours.
+    QString makeSilence(const QString &name, double seconds) const;
+
 private:
     QTemporaryDir m_dir;
 };

@@ -9,6 +9,7 @@
 #include "ui/Numeric.h"
 
 #include <QHash>
+#include <QScopeGuard>
 #include <QSocketNotifier>
 #include <QStringList>
 #include <QtConcurrent/QtConcurrentRun>
@@ -439,6 +440,11 @@ void MpdPlayer::flush()
 {
     if (!m_pending || !m_command)
         return;
+    // New entries: their titles and lengths can be asked for now.
+    const auto announce = qScopeGuard([this, keys = m_nextKey] {
+        if (m_nextKey != keys)
+            queueInfoChange();
+    });
     m_pending = false;
     m_flushTimer.stop();
     m_indexed.clear();
@@ -751,6 +757,19 @@ void MpdPlayer::queueSongChange()
         Qt::QueuedConnection);
 }
 
+void MpdPlayer::queueInfoChange()
+{
+    if (std::exchange(m_infoChangeQueued, true))
+        return;
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            m_infoChangeQueued = false;
+            emit PlaylistInfoChange();
+        },
+        Qt::QueuedConnection);
+}
+
 // ---- transport ----
 
 void MpdPlayer::playCurrent()
@@ -976,10 +995,27 @@ Long MpdPlayer::SongLength()
         const Entry &e = m_queue[index];
         if (e.id >= 0 && e.id == m_status.songId && m_status.state != Stopped && m_status.totalSeconds > 0)
             return Long(m_status.totalSeconds);
-        if (e.durationMs == 0)
-            return Long(0);
-        return std::max<Long>(1, ui::roundHalfEven(e.durationMs / 1000.0)); // 0 would read as no song
+        return seconds(e);
     });
+}
+
+Long MpdPlayer::PlaylistSongLength(Long position)
+{
+    return attempt<Long>(0, [this, position] {
+        if (position < 0 || position >= rowCount())
+            return Long(0);
+        const int index = indexOfRow(int(position));
+        ensureTags(index);
+        return seconds(m_queue[index]);
+    });
+}
+
+// A file the daemon refused, or one without a length, counts 0.
+Long MpdPlayer::seconds(const Entry &e)
+{
+    if (e.durationMs == 0)
+        return 0;
+    return std::max<Long>(1, ui::roundHalfEven(e.durationMs / 1000.0)); // 0 would read as no song
 }
 
 } // namespace player

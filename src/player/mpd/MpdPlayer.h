@@ -66,6 +66,7 @@ public:
     Long StartupOption() override { return m_startupOption; }
     void setStartupOption(Long value) override { m_startupOption = value; }
     Long SongLength() override;
+    Long PlaylistSongLength(Long position) override;
     Long FlagA() override { return m_flags[0]; }
     void setFlagA(Long value) override { m_flags[0] = value; }
     Long FlagB() override { return m_flags[1]; }
@@ -159,6 +160,8 @@ private:
     void step(int delta);
     void finishCurrent();
     void queueSongChange();
+    void queueInfoChange();
+    static Long seconds(const Entry &e);
 
     const unsigned m_timeoutMs;
     std::unique_ptr<MpdConnection> m_command;
@@ -186,6 +189,7 @@ private:
     std::optional<Finishing> m_finishing;
     std::optional<std::pair<int, int>> m_reportedSong; // id and position last reported
     bool m_songChangeQueued = false;
+    bool m_infoChangeQueued = false;
     QString m_deferredError;
 
     Long m_startupOption = 0;

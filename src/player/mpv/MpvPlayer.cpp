@@ -129,6 +129,18 @@ void MpvPlayer::wakeUp(void *self)
         QMetaObject::invokeMethod(player, &MpvPlayer::drainEvents, Qt::QueuedConnection);
 }
 
+void MpvPlayer::tagsLearned()
+{
+    if (!m_learnedQueued.exchange(true))
+        QMetaObject::invokeMethod(
+            this,
+            [this] {
+                m_learnedQueued = false;
+                emit PlaylistInfoChange();
+            },
+            Qt::QueuedConnection);
+}
+
 void MpvPlayer::drainEvents()
 {
     m_drainQueued = false;
@@ -221,7 +233,7 @@ void MpvPlayer::rewrite(const QStringList &wanted)
     for (const PlaylistEdit::Step &step : edit.steps())
         if (step.kind == PlaylistEdit::Kind::Append)
             added << target[step.index];
-    m_titles.prefetch(added);
+    m_tags.prefetch(added);
 }
 
 QStringList MpvPlayer::engineList() const
@@ -471,6 +483,12 @@ Long MpvPlayer::SongLength()
     return seconds > 0 ? std::max<Long>(1, toLongClamped(seconds)) : 0;
 }
 
+Long MpvPlayer::PlaylistSongLength(Long position)
+{
+    flush();
+    return position >= 0 && position < m_entries.size() ? m_tags.seconds(m_entries[position]) : 0;
+}
+
 Long MpvPlayer::PlaylistPosition()
 {
     flush();
@@ -498,7 +516,7 @@ void MpvPlayer::setPlaylistPosition(Long position)
 QString MpvPlayer::PlaylistTitle(Long position)
 {
     flush();
-    return position >= 0 && position < m_entries.size() ? m_titles.title(m_entries[position]) : QString();
+    return position >= 0 && position < m_entries.size() ? m_tags.title(m_entries[position]) : QString();
 }
 
 QString MpvPlayer::CurrentFileName()
@@ -512,7 +530,7 @@ QString MpvPlayer::CurrentFileName()
 QString MpvPlayer::CurrentTitle()
 {
     const QString path = CurrentFileName();
-    return path.isEmpty() ? QString() : m_titles.title(path);
+    return path.isEmpty() ? QString() : m_tags.title(path);
 }
 
 Long MpvPlayer::PlaylistLength()

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "player/Player.h"
+#include "player/mpv/FileTags.h"
 #include "player/mpv/FolderGuard.h"
-#include "player/mpv/TagTitles.h"
 
 #include <QByteArray>
 #include <QStringList>
@@ -26,8 +26,9 @@ class PlaylistEdit;
 // engine's list, at the place of the entry that took its place, until the engine has
 // moved on from it (the ghost); the positions the caller sees skip it.
 //
-// Titles come from the tags, read off this thread: until a file's tags have been read,
-// PlaylistTitle answers its file-name form, so a later call sees the tag title.
+// Titles and lengths come from the tags, read off this thread: until a file's tags have
+// been read, PlaylistTitle answers its file-name form and PlaylistSongLength -1, and
+// PlaylistInfoChange follows once they are known.
 // PlaylistPosition is the entry StartPlayback plays; it follows the engine whenever the
 // entry on air changes. PausePlayback pauses, and resumes a paused song.
 class MpvPlayer : public Player {
@@ -60,6 +61,7 @@ public:
     Long StartupOption() override;
     void setStartupOption(Long value) override;
     Long SongLength() override;
+    Long PlaylistSongLength(Long position) override;
     Long FlagA() override;
     void setFlagA(Long value) override;
     Long FlagB() override;
@@ -78,6 +80,7 @@ private:
     void start(const QString &audioOutput);
     void close();
     static void wakeUp(void *self);
+    void tagsLearned(); // on the tag reader's thread
     void drainEvents();
 
     void flush();
@@ -118,7 +121,8 @@ private:
     bool m_stopAfterSong = false; // 40157: the engine stops when the song on air ends
     Long m_startupOption = 0;
     Long m_flags[4] = {};
-    TagTitles m_titles;
+    std::atomic_bool m_learnedQueued = false;
+    FileTags m_tags{[this] { tagsLearned(); }};
 };
 
 } // namespace player

@@ -1,0 +1,125 @@
+#include "player/mpv/FileTags.h"
+
+#include "player/FileNameTitle.h"
+#include "ui/Numeric.h"
+
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QMutexLocker>
+#include <QThread>
+#include <algorithm>
+#include <taglib/audioproperties.h>
+#include <taglib/fileref.h>
+#include <taglib/tag.h>
+
+namespace player {
+
+namespace {
+
+constexpr qint64 kLearnedEveryMs = 250;
+
+QString text(const TagLib::String &tag) { return QString::fromUtf8(tag.toCString(true)).trimmed(); }
+
+} // namespace
+
+FileTags::FileTags(std::function<void()> learned) : m_learned(std::move(learned)) { m_pool.setMaxThreadCount(1); }
+
+FileTags::~FileTags()
+{
+    {
+        QMutexLocker lock(&m_mutex);
+        m_stopping = true;
+        m_queue.clear();
+    }
+    m_pool.waitForDone();
+}
+
+QString FileTags::title(const QString &path)
+{
+    QMutexLocker lock(&m_mutex);
+    const auto found = m_tags.constFind(path);
+    if (found != m_tags.cend())
+        return found->title;
+    enqueue(path);
+    return fileNameTitle(path);
+}
+
+int FileTags::seconds(const QString &path)
+{
+    QMutexLocker lock(&m_mutex);
+    const auto found = m_tags.constFind(path);
+    if (found != m_tags.cend())
+        return found->seconds;
+    enqueue(path);
+    return -1;
+}
+
+void FileTags::prefetch(const QStringList &paths)
+{
+    QMutexLocker lock(&m_mutex);
+    for (const QString &path : paths)
+        enqueue(path);
+}
+
+void FileTags::enqueue(const QString &path)
+{
+    if (m_tags.contains(path) || m_queued.contains(path))
+        return;
+    m_queued.insert(path);
+    m_queue.push_back(path);
+    if (!m_working) {
+        m_working = true;
+        m_pool.start([this] { work(); });
+    }
+}
+
+void FileTags::work()
+{
+    // Tags can wait; the engine's threads and the window cannot.
+    QThread::currentThread()->setPriority(QThread::IdlePriority);
+    QElapsedTimer sinceLearned;
+    sinceLearned.start();
+    QMutexLocker lock(&m_mutex);
+    while (!m_stopping && !m_queue.empty()) {
+        const QString path = m_queue.front();
+        m_queue.pop_front();
+        lock.unlock();
+        Tags tags = read(path);
+        lock.relock();
+        m_tags.insert(path, std::move(tags));
+        m_queued.remove(path);
+        if (m_learned && !m_queue.empty() && sinceLearned.hasExpired(kLearnedEveryMs)) {
+            lock.unlock();
+            m_learned();
+            sinceLearned.restart();
+            lock.relock();
+        }
+    }
+    m_working = false;
+    const bool stopping = m_stopping;
+    lock.unlock();
+    if (m_learned && !stopping)
+        m_learned();
+}
+
+FileTags::Tags FileTags::read(const QString &path)
+{
+    Tags tags{fileNameTitle(path), 0};
+    const QFileInfo info(path);
+    // Regular files only: opening a pipe would block the reader.
+    if (!info.isFile())
+        return tags;
+    const TagLib::FileRef file(QFile::encodeName(info.absoluteFilePath()).constData(), true,
+                               TagLib::AudioProperties::Average);
+    if (file.isNull())
+        return tags;
+    if (file.tag())
+        tags.title = entryTitle(text(file.tag()->artist()), text(file.tag()->title()), path);
+    // As the engine counts a song it plays: a short one lasts at least a second.
+    if (const TagLib::AudioProperties *audio = file.audioProperties(); audio && audio->lengthInMilliseconds() > 0)
+        tags.seconds = std::max(1, int(ui::roundHalfEven(audio->lengthInMilliseconds() / 1000.0)));
+    return tags;
+}
+
+} // namespace player

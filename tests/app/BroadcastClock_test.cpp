@@ -1,0 +1,57 @@
+#include "app/BroadcastClock.h"
+
+#include <gtest/gtest.h>
+
+using app::BroadcastClock;
+
+TEST(BroadcastClock, Durations)
+{
+    const std::pair<long long, const char *> cases[] = {
+        {0, "0:00"},     {7, "0:07"},       {59, "0:59"},      {60, "1:00"},
+        {3599, "59:59"}, {3600, "1:00:00"}, {3725, "1:02:05"}, {36000 + 61, "10:01:01"},
+        {-5, "0:00"}};
+    for (const auto &[seconds, text] : cases)
+        EXPECT_EQ(BroadcastClock::duration(seconds), text) << seconds;
+}
+
+TEST(BroadcastClock, TextsOfTheStatesOfABroadcast)
+{
+    using Row = BroadcastClock::Row;
+    const QDateTime now(QDate(2026, 12, 17), QTime(13, 30, 0));
+    const std::vector<Row> known{{200, true}, {180, true}, {3600, true}};
+    const std::vector<Row> oneUnknown{{200, true}, {1, false}, {3600, true}};
+    struct Case {
+        const char *what;
+        bool onAir;
+        ui::Long songSeconds, positionMs;
+        int nextRow;
+        std::vector<Row> rows;
+        const char *text;
+    };
+    const Case cases[] = {
+        {"stopped: the list's total", false, 0, 0, 0, known, "list 1:06:20"},
+        {"stopped, a length not known", false, 0, 0, 0, oneUnknown, "list 1:03:20+"},
+        {"empty list", false, 0, 0, 0, {}, "list 0:00"},
+        {"playing mid-list", true, 200, 66500, 1, known, "2:14 left \u00b7 list 1:05:14 \u00b7 ends 14:35:14"},
+        {"playing the last song", true, 3600, 600000, 3, known, "50:00 left \u00b7 list 50:00 \u00b7 ends 14:20:00"},
+        {"paused: the same figures from now", true, 180, 180000, 2, known,
+         "0:00 left \u00b7 list 1:00:00 \u00b7 ends 14:30:00"},
+        {"a later length not known", true, 200, 0, 1, oneUnknown,
+         "3:20 left \u00b7 list 1:03:20+ \u00b7 ends 14:33:20+"},
+        {"the song's own length not known", true, 0, 5000, 3, known,
+         "?:?? left \u00b7 list 0:00+ \u00b7 ends 13:30:00+"},
+        {"a song whose row is gone, before the rest", true, 60, 0, 0, known,
+         "1:00 left \u00b7 list 1:07:20 \u00b7 ends 14:37:20"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        BroadcastClock::State state;
+        state.onAir = c.onAir;
+        state.songSeconds = c.songSeconds;
+        state.positionMs = c.positionMs;
+        state.nextRow = c.nextRow;
+        state.rows = c.rows;
+        state.now = now;
+        EXPECT_EQ(BroadcastClock::text(state).toStdString(), c.text);
+    }
+}
