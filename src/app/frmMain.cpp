@@ -38,6 +38,7 @@ namespace {
 
 const QString LoadingTitle = QStringLiteral("*LOADING*");
 const QString UnknownTime = QStringLiteral("?:??");
+constexpr ui::Long RowsPerTurn = 500;
 
 const ui::Font SansSerif{QStringLiteral("MS Sans Serif"), 8.25f};
 
@@ -108,6 +109,9 @@ frmMain::frmMain(player::Player &player, MciPlatform &media, Dialogs &dialogs, Q
     m_markRefresh.setSingleShot(true);
     m_markRefresh.setInterval(0);
     connect(&m_markRefresh, &QTimer::timeout, this, [this] { skipOnError([this] { markRowOnAir(); }); });
+    m_infoRefresh.setSingleShot(true);
+    m_infoRefresh.setInterval(0);
+    connect(&m_infoRefresh, &QTimer::timeout, this, [this] { skipOnError([this] { refreshLearnedRows(); }); });
 }
 
 frmMain::~frmMain() = default;
@@ -514,20 +518,42 @@ void frmMain::UpdatePlaylistFromWinamp()
     // Entries beyond the playlist's rows (another client of a shared player added them) end the
     // refresh quietly: failing here would keep Start Queue from starting.
     const Long rows = std::min<Long>(n, pls.ListCount);
-    for (Long p = 0; p < rows; ++p) {
-        const Integer row = Integer(p + 1);
-        pls.GetData(row);
-        if (Winamp.PlaylistTitle(p) != pls.gTitle)
-            pls.RefreshTitle(Winamp.PlaylistTitle(p), row);
-        // A file without audio keeps its "?:??" and counts nothing.
-        const Long seconds = Winamp.PlaylistSongLength(p);
-        const QString time = seconds > 0 ? BroadcastClock::duration(seconds) : UnknownTime;
-        if (seconds < 0 || (seconds == pls.gTimeInSeconds && time == pls.gTime))
-            continue;
-        if (seconds == pls.gTimeInSeconds) // the control takes a new text only with a new length
-            pls.RefreshTime(seconds == 0 ? 1 : 0, time, row);
-        pls.RefreshTime(seconds, time, row);
+    for (Long p = 0; p < rows; ++p)
+        refreshRow(p);
+}
+
+void frmMain::refreshRow(Long p)
+{
+    const Integer row = Integer(p + 1);
+    pls.GetData(row);
+    if (Winamp.PlaylistTitle(p) != pls.gTitle)
+        pls.RefreshTitle(Winamp.PlaylistTitle(p), row);
+    // A file without audio keeps its "?:??" and counts nothing.
+    const Long seconds = Winamp.PlaylistSongLength(p);
+    const QString time = seconds > 0 ? BroadcastClock::duration(seconds) : UnknownTime;
+    if (seconds < 0 || (seconds == pls.gTimeInSeconds && time == pls.gTime))
+        return;
+    if (seconds == pls.gTimeInSeconds) // the control takes a new text only with a new length
+        pls.RefreshTime(seconds == 0 ? 1 : 0, time, row);
+    pls.RefreshTime(seconds, time, row);
+}
+
+// The refresh that learned titles and lengths ask for, a stretch of rows per turn of the
+// event loop: a long list must not hold the window.
+void frmMain::refreshLearnedRows()
+{
+    if (!m_AllowTitleRefresh) {
+        m_infoWaiting = true;
+        return;
     }
+    if (std::exchange(m_infoFromTop, false))
+        m_infoRow = 0;
+    const Long rows = std::min<Long>(Winamp.PlaylistLength(), pls.ListCount);
+    const Long end = std::min<Long>(rows, m_infoRow + RowsPerTurn);
+    for (; m_infoRow < end; ++m_infoRow)
+        refreshRow(m_infoRow);
+    if (m_infoRow < rows || m_infoFromTop)
+        m_infoRefresh.start();
 }
 
 void frmMain::playSelectedRow()
@@ -569,11 +595,9 @@ void frmMain::Winamp_SongChange()
 
 void frmMain::Winamp_PlaylistInfoChange()
 {
-    if (!m_AllowTitleRefresh) {
-        m_infoWaiting = true;
-        return;
-    }
-    skipOnError([this] { UpdatePlaylistFromWinamp(); });
+    m_infoFromTop = true;
+    if (!m_infoRefresh.isActive())
+        m_infoRefresh.start();
 }
 
 void frmMain::tmrProgressCurrent_Timer()

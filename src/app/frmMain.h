@@ -149,6 +149,8 @@ private:
     static ui::Integer followRow(const QStringList &from, const QStringList &to, int row, bool &gone);
     void markRowOnAir();
     void showClock(ui::Long songLength, ui::Long positionMs);
+    void refreshRow(ui::Long position); // its title and length from the player
+    void refreshLearnedRows();
 
     void OpenQueueItem();
     void PlayQueueItem();
@@ -184,7 +186,10 @@ private:
     bool m_finishedGone = false;      // and its row was removed since: the row after names its place
     QStringList m_rowFiles;           // the rows as last followed
     QTimer m_markRefresh;
-    bool m_infoWaiting = false; // titles or lengths came while a toolbar action kept the refresh out
+    QTimer m_infoRefresh;
+    ui::Long m_infoRow = 0;     // where the refresh of learned titles and lengths goes on
+    bool m_infoFromTop = false; // more was learned: start again from the first row
+    bool m_infoWaiting = false; // learned while a toolbar action kept the refresh out
     QString m_CurrentAlias;
     ui::Integer m_CurrentIndex = 0;
     bool m_Fading = false;

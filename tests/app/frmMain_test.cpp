@@ -352,12 +352,17 @@ TEST(frmMain, LearnedTitlesAndLengthsReachTheRowsAfterAnyToolbarAction)
     w.player.setLength("/m/c", 0); // no audio in it
 
     // Learned while the input box is open: the rows take it once the action is over.
-    w.dialogs.whileOpen = [&] { w.player.learnInfo(); };
-    w.form.Toolbar_ButtonClick(1);
     const auto row = [&](int i) {
         w.form.pls.GetData(ui::Integer(i));
         return std::tuple(w.form.pls.gTitle, w.form.pls.gTime, w.form.pls.gTimeInSeconds);
     };
+    w.dialogs.whileOpen = [&] {
+        w.player.learnInfo();
+        QTest::qWait(20);
+        EXPECT_EQ(row(1), std::tuple(QString("*LOADING*"), QString("?:??"), 1)); // not while the box is open
+    };
+    w.form.Toolbar_ButtonClick(1);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return std::get<2>(row(1)) == 200; }));
     EXPECT_EQ(row(1), std::tuple(QString("Alpha"), QString("3:20"), 200));
     EXPECT_EQ(row(2), std::tuple(QString("b"), QString("1:02:05"), 3725));
     EXPECT_EQ(row(3), std::tuple(QString("c"), QString("?:??"), 0));
@@ -368,6 +373,7 @@ TEST(frmMain, LearnedTitlesAndLengthsReachTheRowsAfterAnyToolbarAction)
     w.player.setLength("/m/d", 1);
     w.dialogs.whileOpen = nullptr;
     w.player.learnInfo();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return std::get<1>(row(4)) == "0:01"; }));
     EXPECT_EQ(row(4), std::tuple(QString("d"), QString("0:01"), 1));
     EXPECT_EQ(w.form.pls.SkupenČasSekund, 200 + 3725 + 0 + 1);
     w.form.tmrProgressCurrent_Timer();

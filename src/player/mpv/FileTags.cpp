@@ -7,7 +7,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QMutexLocker>
-#include <QThread>
 #include <algorithm>
 #include <taglib/audioproperties.h>
 #include <taglib/fileref.h>
@@ -76,8 +75,6 @@ void FileTags::enqueue(const QString &path)
 
 void FileTags::work()
 {
-    // Tags can wait; the engine's threads and the window cannot.
-    QThread::currentThread()->setPriority(QThread::IdlePriority);
     QElapsedTimer sinceLearned;
     sinceLearned.start();
     QMutexLocker lock(&m_mutex);
