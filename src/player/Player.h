@@ -41,6 +41,10 @@ enum State : Long { Stopped = 0, Playing = 1, Paused = 3 };
 // took its place, CurrentFileName, CurrentTitle, Position and SongLength describe
 // the song on air. Position and SongLength always describe the same song: the one
 // on air, or when none is, the one StartPlayback would play.
+//
+// Playing an entry whose file cannot be played throws a PlayerError that names the
+// file, at once, and leaves the song on air as it was; skipping passes over such
+// entries. A failure is thrown by the call that met it, never kept for a later one.
 class Player : public QObject {
     Q_OBJECT
 

@@ -267,7 +267,9 @@ TEST_F(MpvPlayerTest, TitlesComeFromTheTags)
     EXPECT_EQ(player.CurrentTitle(), "Lonely");
 }
 
-TEST_F(MpvPlayerTest, EntriesTheEngineCannotPlayAreSkipped)
+// A file that is not there, not a file, or not sound is refused before the engine lets go of the
+// song on air; skipping passes over it, as the daemon passes over the files it refused.
+TEST_F(MpvPlayerTest, EntriesTheEngineCannotPlayAreRefusedOrPassedOver)
 {
     QDir(tones.folder()).mkdir("a folder.ogg");
     const QString folder = tones.folder() + "/a folder.ogg";
@@ -277,31 +279,46 @@ TEST_F(MpvPlayerTest, EntriesTheEngineCannotPlayAreSkipped)
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
     file.write("not a sound at all");
     file.close();
+    const QString first = tones.make("first.ogg", 30);
     const QString good = tones.make("é \"quoted\" 'and' blanks.ogg", 30);
-    const QStringList entries{tones.folder() + "/missing.ogg", folder, garbage, good};
+    const QStringList entries{first, tones.folder() + "/missing.ogg", folder, garbage, good};
     rewrite(player, entries);
 
-    player.setPlaylistPosition(0);
-    player.StartPlayback();
+    for (int refused : {1, 2, 3}) {
+        player.setPlaylistPosition(refused);
+        try {
+            player.StartPlayback();
+            ADD_FAILURE() << "no error for " << entries[refused].toStdString();
+        } catch (const PlayerError &e) {
+            EXPECT_TRUE(QString::fromUtf8(e.what()).contains(entries[refused])) << e.what();
+        }
+        EXPECT_EQ(player.PlayState(), Stopped);
+    }
+    play(0);
+    player.NextTrack();
     ASSERT_TRUE(waitFor([&] { return player.CurrentFileName() == good && player.PlayState() == Playing; }));
-    EXPECT_EQ(player.PlaylistPosition(), 3);
+    for (int refused : {1, 2, 3}) {
+        player.setPlaylistPosition(refused);
+        EXPECT_THROW(player.StartPlayback(), PlayerError);
+        EXPECT_EQ(player.engineOnAir(), 4);
+        EXPECT_EQ(player.PlaylistPosition(), 4); // still the song on air
+    }
     EXPECT_EQ(listOf(player), entries);
-    EXPECT_EQ(player.engineFiles().size(), 4);
-    EXPECT_EQ(player.engineOnAir(), 3);
+    EXPECT_EQ(player.engineFiles().size(), 5);
 }
 
 TEST_F(MpvPlayerTest, AFileThatBecomesAFolderIsNotExpandedIntoTheList)
 {
     const QString later = tones.folder() + "/later";
-    const QStringList entries{tones.make("a.ogg", 30), later, tones.make("b.ogg", 30)};
+    const QStringList entries{tones.make("a.ogg", 1), later, tones.make("b.ogg", 30)};
     rewrite(player, entries);
     player.PlaylistLength();
     ASSERT_TRUE(QDir(tones.folder()).mkdir("later"));
     tones.make("later/inside 1.ogg", 40); // longer than the patience of waitFor
     tones.make("later/inside 2.ogg", 40);
 
-    player.setPlaylistPosition(1);
-    player.StartPlayback();
+    player.setPlaylistPosition(0);
+    player.StartPlayback(); // and on into the folder, when the first song ends
     ASSERT_TRUE(waitFor([&] { return player.CurrentFileName() == entries[2] && player.engineOnAir() == 2; }));
     const QStringList engine = player.engineFiles();
     ASSERT_EQ(engine.size(), 3);

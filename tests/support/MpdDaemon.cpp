@@ -1,6 +1,8 @@
 #include "MpdDaemon.h"
 
 #include "Eventually.h"
+#include "TestFolder.h"
+#include "TiedProcess.h"
 
 #include <QDeadlineTimer>
 #include <QDir>
@@ -11,7 +13,6 @@
 #include <cstring>
 #include <poll.h>
 #include <stdexcept>
-#include <sys/prctl.h>
 #include <sys/socket.h>
 #include <sys/un.h>
 #include <unistd.h>
@@ -19,16 +20,6 @@
 namespace {
 
 constexpr int kStartMs = 15000;
-
-// A unix socket path holds at most 107 bytes: fall back to the system's temporary folder.
-QTemporaryDir makeDir()
-{
-    QString base = qEnvironmentVariable("TARVIKA_TEST_TMP", QDir::tempPath());
-    if (base.toUtf8().size() > 80)
-        base = QDir::tempPath();
-    QDir().mkpath(base);
-    return QTemporaryDir(base + "/mpd-XXXXXX");
-}
 
 // A blocking connection to the daemon's socket, closed with this object.
 class Link {
@@ -82,7 +73,7 @@ private:
 
 } // namespace
 
-MpdDaemon::MpdDaemon(const QString &extraConfig) : m_dir(makeDir())
+MpdDaemon::MpdDaemon(const QString &extraConfig) : m_dir(testFolder("mpd", true))
 {
     if (!m_dir.isValid())
         throw std::runtime_error("cannot create a folder for the daemon");
@@ -117,14 +108,7 @@ void MpdDaemon::start()
 {
     if (running())
         return;
-    // The daemon dies with the thread that starts it, even when a crash or a time limit ends the
-    // program before the destructor can stop it.
-    const pid_t parent = ::getpid();
-    m_process.setChildProcessModifier([parent] {
-        ::prctl(PR_SET_PDEATHSIG, SIGKILL);
-        if (::getppid() != parent) // the parent was gone before the line above
-            ::_exit(1);
-    });
+    tieToThisThread(m_process);
     m_process.setProcessChannelMode(QProcess::MergedChannels);
     m_process.setStandardOutputFile(m_dir.filePath("output"), QIODevice::Append);
     m_process.start("/usr/bin/mpd", {"--no-daemon", m_dir.filePath("mpd.conf")});

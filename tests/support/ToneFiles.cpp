@@ -1,17 +1,12 @@
 #include "ToneFiles.h"
 
+#include "TestFolder.h"
+
 #include <QDir>
 #include <QProcess>
 #include <stdexcept>
 
 namespace {
-
-QTemporaryDir makeDir()
-{
-    const QString base = qEnvironmentVariable("TARVIKA_TEST_TMP", QDir::tempPath());
-    QDir().mkpath(base);
-    return QTemporaryDir(base + "/tones-XXXXXX");
-}
 
 void runSox(const QStringList &args)
 {
@@ -23,7 +18,7 @@ void runSox(const QStringList &args)
 
 } // namespace
 
-ToneFiles::ToneFiles() : m_dir(makeDir())
+ToneFiles::ToneFiles() : m_dir(testFolder("tones"))
 {
     if (!m_dir.isValid())
         throw std::runtime_error("cannot create a folder for test media");

@@ -187,8 +187,7 @@ void MpdPlayer::idleReadable()
         pollIdle();
     } catch (const MpdConnectionLost &) {
         lose();
-    } catch (const std::exception &e) {
-        m_deferredError = QString::fromStdString(e.what());
+    } catch (const std::exception &) { // no caller to tell: the next call asks the daemon again
     }
 }
 
@@ -201,8 +200,9 @@ void MpdPlayer::flushLater()
         flush();
     } catch (const MpdConnectionLost &) {
         lose();
-    } catch (const std::exception &e) { // nobody to throw to: the next call reports it
-        m_deferredError = QString::fromStdString(e.what());
+    } catch (const std::exception &) {
+        // Nobody asked: a later, unrelated call must not speak for this list. A refused file
+        // keeps its refusal, which the call that plays it reports.
     }
 }
 
@@ -210,8 +210,6 @@ template <typename T, typename Work> T MpdPlayer::attempt(T notRunning, Work wor
 {
     if (!m_command)
         return notRunning;
-    if (!m_deferredError.isEmpty())
-        throw PlayerError(std::exchange(m_deferredError, {}).toStdString());
     try {
         pollIdle();
         flush(); // what was written is the daemon's before any read or command
@@ -778,8 +776,12 @@ void MpdPlayer::playCurrent()
     if (index >= int(m_queue.size()))
         return;
     const Entry &e = m_queue[index];
-    if (e.id < 0)
+    if (e.id < 0) {
+        // The song on air plays on, and stays the entry the program reads as current.
+        if (m_status.state != Stopped)
+            m_selectedKey = 0;
         throw PlayerError(e.refusal.toStdString());
+    }
     const int id = e.id;
     m_selectedKey = 0;
     std::vector<Command> commands;

@@ -34,8 +34,9 @@ struct MpdLinks;
 // daemon's queue before the entry that took its place (the ghost) until the
 // daemon has moved on; the positions the caller sees skip it. A file the daemon refuses stays in the list as an
 // entry it does not hold, so rows and positions keep matching; the refusal
-// reaches the caller as a PlayerError (from the next read or command when the
-// list went out on the event loop's turn). Without a daemon every call answers
+// reaches the caller as a PlayerError from a read or command that sends the
+// list, and, when the list went out on the event loop's turn, from the call that
+// plays that entry, never from an unrelated one. Without a daemon every call answers
 // as for a player that is not running, and the binding reconnects by itself,
 // giving the daemon back the list last written.
 class MpdPlayer : public Player {
@@ -190,7 +191,6 @@ private:
     std::optional<std::pair<int, int>> m_reportedSong; // id and position last reported
     bool m_songChangeQueued = false;
     bool m_infoChangeQueued = false;
-    QString m_deferredError;
 
     Long m_startupOption = 0;
     Long m_flags[4] = {0, 0, 0, 0};

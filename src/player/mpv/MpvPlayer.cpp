@@ -18,7 +18,7 @@ namespace player {
 namespace {
 
 // An entry the engine skips at once: there is nothing in it to play.
-constexpr char unplayable[] = "memory://";
+constexpr char unplayableEntry[] = "memory://";
 
 // The engine reads a name such as "av://..." as a device: it gets plain absolute file names
 // only, and an unplayable entry otherwise. Called for every entry added, so it asks the file
@@ -26,8 +26,21 @@ constexpr char unplayable[] = "memory://";
 QByteArray engineName(const QString &path)
 {
     if (path.isEmpty() || path.contains(QChar(u'\0')))
-        return unplayable;
+        return unplayableEntry;
     return QFile::encodeName(path.startsWith(u'/') ? path : QFileInfo(path).absoluteFilePath());
+}
+
+// Why the file cannot be played, as far as the file system tells; empty when the engine may try.
+QString unplayable(const QString &path)
+{
+    const QFileInfo info(path);
+    if (engineName(path) == unplayableEntry || info.isDir())
+        return QStringLiteral("%1: this is not a media file.").arg(path);
+    if (!info.exists())
+        return QStringLiteral("%1: no such file.").arg(path);
+    if (!info.isReadable())
+        return QStringLiteral("%1: the file cannot be read.").arg(path);
+    return {};
 }
 
 Long toLongClamped(double value)
@@ -90,8 +103,11 @@ void MpvPlayer::start(const QString &audioOutput)
     bool ok = true;
     for (const auto &[name, value] : options)
         ok = ok && mpv_set_option_string(mpv, name, value.constData()) >= 0;
-    // Built-in scripts, absent from some builds of the engine.
-    for (const char *name : {"osc", "ytdl", "load-stats-overlay", "load-osd-console", "load-auto-profiles"})
+    // Built-in scripts, absent from some builds of the engine; and no search for subtitles, cover
+    // art or audio beside each song, which reads its folder (thousands of files on a station's
+    // disk) at every switch, while the listener hears silence.
+    for (const char *name :
+         {"osc", "ytdl", "load-stats-overlay", "load-osd-console", "load-auto-profiles", "autoload-files"})
         mpv_set_option_string(mpv, name, "no");
     ok = ok && mpv_initialize(mpv) >= 0 && mpv_observe_property(mpv, 0, "eof-reached", MPV_FORMAT_FLAG) >= 0 &&
          waitUntilIdle(mpv) && m_folders.attach(mpv);
@@ -340,8 +356,29 @@ int MpvPlayer::validPosition(int index) const
     return m_entries.isEmpty() ? 0 : std::clamp(index, 0, int(m_entries.size()) - 1);
 }
 
+// Asked before a switch: the engine lets go of the song on air before it finds out that it
+// cannot play the next one, and then goes on to another.
+QString MpvPlayer::refusal(int position)
+{
+    const QString &path = m_entries[position];
+    if (QString why = unplayable(path); !why.isEmpty())
+        return why;
+    const QString problem = m_probe.problem(engineName(path));
+    return problem.isEmpty() ? QString()
+                             : QStringLiteral("%1: the player cannot play this file (%2).").arg(path, problem);
+}
+
 void MpvPlayer::playEntry(int position)
 {
+    if (const QString why = refusal(position); !why.isEmpty()) {
+        // The song on air plays on, and stays the entry the program reads as current.
+        if (onAir()) {
+            const int entry = currentEntry();
+            m_onGhost = entry == m_ghost;
+            m_position = m_onGhost ? m_ghost : validPosition(positionOf(entry));
+        }
+        throw PlayerError(why.toStdString());
+    }
     command({"playlist-play-index", QByteArray::number(engineIndex(position))});
     // Only after the switch: a song held at its end would go on to the next entry once released,
     // and the song that is leaving would be heard again for a moment.
@@ -357,7 +394,10 @@ void MpvPlayer::stopAfterSong()
     if (!onAir())
         return;
     m_stopAfterSong = true;
-    // The engine then holds at the end of the song instead of going on.
+    // The engine then holds at the end of the song instead of going on. Without gapless audio it
+    // reaches that end only once its output has played the last sample: with it, the end comes
+    // while the output still holds a few hundred milliseconds of the song, and the hold cuts them.
+    setEngineProperty("gapless-audio", "no");
     setEngineProperty("keep-open", "always");
     if (flag("eof-reached"))
         stopNow();
@@ -377,6 +417,7 @@ void MpvPlayer::disarmStopAfterSong()
         return;
     m_stopAfterSong = false;
     setEngineProperty("keep-open", "no");
+    setEngineProperty("gapless-audio", "weak");
 }
 
 bool MpvPlayer::command(std::initializer_list<QByteArray> args)
@@ -566,9 +607,13 @@ void MpvPlayer::step(int delta)
         m_position = validPosition(m_position + delta);
         return;
     }
-    // In the engine's list: from the ghost, next is the entry that took its place.
-    const int target = currentEntry() + delta;
-    if (target >= 0 && target < m_entries.size() + (m_ghost >= 0 ? 1 : 0)) {
+    // In the engine's list: from the ghost, next is the entry that took its place. Entries the
+    // engine cannot play are passed over, as the daemon passes over files it refused.
+    const int count = int(m_entries.size()) + (m_ghost >= 0 ? 1 : 0);
+    int target = currentEntry() + delta;
+    while (target >= 0 && target < count && target != m_ghost && !refusal(positionOf(target)).isEmpty())
+        target += delta;
+    if (target >= 0 && target < count) {
         command({"playlist-play-index", QByteArray::number(target)});
         m_position = positionOf(target);
         m_onGhost = false;

@@ -3,6 +3,7 @@
 #include "player/Player.h"
 #include "player/mpv/FileTags.h"
 #include "player/mpv/FolderGuard.h"
+#include "player/mpv/MpvProbe.h"
 
 #include <QByteArray>
 #include <QStringList>
@@ -94,6 +95,7 @@ private:
     QStringList readEngineFiles();
     int currentEntry();
 
+    QString refusal(int position); // why the engine cannot play the entry; empty when it can
     void playEntry(int position);
     void step(int delta); // skips on air; stopped, only the position moves
     void stopAfterSong();
@@ -121,6 +123,7 @@ private:
     bool m_stopAfterSong = false; // 40157: the engine stops when the song on air ends
     Long m_startupOption = 0;
     Long m_flags[4] = {};
+    MpvProbe m_probe;
     std::atomic_bool m_learnedQueued = false;
     FileTags m_tags{[this] { tagsLearned(); }};
 };

@@ -1,0 +1,21 @@
+#include "AirPath.h"
+
+#include "player/mpd/MpdPlayer.h"
+#include "player/mpv/MpvPlayer.h"
+
+AirPath::AirPath(const QString &engine)
+{
+    if (engine == "mpd") {
+        m_stream = std::make_unique<HttpdStream>();
+        m_daemon = std::make_unique<MpdDaemon>(m_stream->config());
+        qputenv("MPD_HOST", m_daemon->socketPath().toUtf8());
+        m_player = std::make_unique<player::MpdPlayer>();
+        qunsetenv("MPD_HOST");
+    } else {
+        m_sink = std::make_unique<PulseSink>();
+        m_sink->useAsDefault();
+        m_player = std::make_unique<player::MpvPlayer>(nullptr, QStringLiteral("pulse"));
+    }
+}
+
+AirPath::~AirPath() { m_player.reset(); } // before the sink or the daemon it plays to

@@ -1,0 +1,27 @@
+#pragma once
+
+#include "AirRecorder.h"
+#include "HttpdStream.h"
+#include "MpdDaemon.h"
+#include "PulseSink.h"
+#include "player/Player.h"
+
+#include <memory>
+
+// A player engine with the path its sound takes to a recording: the embedded engine playing to
+// a private PulseAudio sink, or a private daemon streaming through its httpd output.
+class AirPath {
+public:
+    explicit AirPath(const QString &engine); // "mpv" or "mpd"
+    ~AirPath();
+
+    player::Player &player() { return *m_player; }
+    // The daemon serves its stream only while it plays: start recording once a song is on air.
+    std::unique_ptr<AirRecorder> record() const { return m_sink ? m_sink->record() : m_stream->record(); }
+
+private:
+    std::unique_ptr<PulseSink> m_sink;
+    std::unique_ptr<HttpdStream> m_stream;
+    std::unique_ptr<MpdDaemon> m_daemon;
+    std::unique_ptr<player::Player> m_player;
+};
