@@ -198,6 +198,8 @@ private:
     QString m_CurrentAlias;
     ui::Integer m_CurrentIndex = 0;
     bool m_Fading = false;
+    // A queue step waits for its device while the window's events go on; another step waits its turn.
+    bool m_queueStepRunning = false;
     bool m_ending = false;
     bool m_ended = false;
     bool m_showingError = false;

@@ -7,6 +7,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMimeData>
+#include <QScopedValueRollback>
 #include <QSignalBlocker>
 #include <QSlider>
 #include <QTreeWidget>
@@ -136,8 +137,9 @@ void frmMain::trvQueue_Click()
 void frmMain::trvQueue_DblClick()
 {
     QTreeWidgetItem *entry = selectedQueueEntry();
-    if (!entry)
+    if (!entry || m_queueStepRunning)
         return;
+    const QScopedValueRollback step(m_queueStepRunning, true);
     m_CurrentIndex = ui::checkedCast<Integer>(trvQueue->indexOfTopLevelItem(entry) + 1);
     m_CurrentAlias = queueKey(m_CurrentIndex);
     m_mci.OpenMedia(VideoWindow, m_CurrentAlias, queueKey(m_CurrentIndex), DeviceType);
@@ -184,6 +186,9 @@ void frmMain::moveQueueEntry(int offset)
 
 void frmMain::cmdInsertAudio_Click()
 {
+    if (m_queueStepRunning)
+        return;
+    const QScopedValueRollback step(m_queueStepRunning, true);
     const QString logo = QStringLiteral("logo");
     m_mci.CloseMedia(logo);
     m_mci.OpenMedia(VideoWindow, logo, LogoFile, DeviceType);
@@ -205,8 +210,11 @@ void frmMain::OpenQueueItem()
 void frmMain::PlayQueueItem()
 {
     if (m_mci.PlayMedia(m_CurrentAlias, {}, {}) == Success)
+        // Enabling leaves a running timer as it is: the near-end tick plays every 200 ms once past its
+        // threshold, and a restart would keep the slower timers from ever firing.
         for (QTimer *t : {&tmrCloseOld, &tmrNearEnd, &tmrProgressCurrent, &tmrFade})
-            t->start();
+            if (!t->isActive())
+                t->start();
 }
 
 void frmMain::tmrNearEnd_Timer()
@@ -214,8 +222,9 @@ void frmMain::tmrNearEnd_Timer()
     // A threshold that cannot be read never advances the queue.
     bool nearEnd = false;
     skipOnError([&] { nearEnd = pbrCurrent.value() > setting(txtNearEndThreshold); });
-    if (!nearEnd)
+    if (!nearEnd || m_queueStepRunning)
         return;
+    const QScopedValueRollback step(m_queueStepRunning, true);
     skipOnError([this] { m_CurrentIndex = ui::addInteger(m_CurrentIndex, 1); });
     OpenQueueItem();
     skipOnError([this] { PlayQueueItem(); });

@@ -3,6 +3,7 @@
 #include "Eventually.h"
 #include "RecordingMciPlatform.h"
 #include "ScriptedDialogs.h"
+#include "StalledMediaFile.h"
 #include "ToneFiles.h"
 #include "app/frmMain.h"
 #include "mci/ModuleMultimedia.h"
@@ -17,6 +18,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QRegularExpression>
+#include <QSignalSpy>
 #include <QSlider>
 #include <QTest>
 #include <QTreeWidget>
@@ -347,6 +349,25 @@ TEST(frmMainQueue, NearEndAdvancesAndPastTheLastEntryRestartsIt)
     EXPECT_TRUE(q.dialogs.messages.empty());
 }
 
+// Past the threshold every near-end tick plays again; the timers that already run must keep their
+// own beat and fire between those ticks.
+TEST(frmMainQueue, AdvancingLeavesTheRunningTimersRunning)
+{
+    Queue q({A, B});
+    q.play(1);
+    q.form.pbrCurrent.setValue(96); // the recording player has no song: the progress tick keeps it
+    QSignalSpy nearEnd(&q.form.tmrNearEnd, &QTimer::timeout);
+    QSignalSpy progress(&q.form.tmrProgressCurrent, &QTimer::timeout);
+    QSignalSpy closeOld(&q.form.tmrCloseOld, &QTimer::timeout);
+    q.form.tmrNearEnd_Timer(); // the queue starts
+    ASSERT_TRUE(q.form.tmrNearEnd.isActive());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return nearEnd.size() >= 6 && progress.size() >= 2 && closeOld.size() >= 2; },
+                                kPatienceMs))
+        << nearEnd.size() << " near-end ticks, " << progress.size() << " progress ticks, " << closeOld.size()
+        << " close-old ticks";
+    EXPECT_GE(q.sentMatching("^play ").size(), 6) << "each near-end tick played";
+}
+
 TEST(frmMainQueue, CloseOldClosesTheTwoItemsBehindOnceThePreviousHasEnded)
 {
     const struct {
@@ -462,5 +483,40 @@ TEST(frmMainQueue, RealDevicesPlayTheQueueAndFadeOutThePreviousItem)
     EXPECT_EQ(devices.GetPosition(first), -1) << "silent and closed";
     EXPECT_FALSE(form.Fading());
     EXPECT_GT(devices.GetPosition(second), 0);
+    EXPECT_TRUE(dialogs.messages.empty());
+}
+
+// While a device is slow to open the window goes on; a near-end tick that comes meanwhile waits
+// for the next one instead of advancing past the item being opened.
+TEST(frmMainQueue, AStepWaitingForItsDeviceKeepsTheWindowGoingAndTheNextStepWaits)
+{
+    ToneFiles tones;
+    const StalledMediaFile stalled(tones.folder());
+    const QString tone = tones.make("tone.ogg", 1, "Tone");
+    player::RecordingPlayer player;
+    ScriptedDialogs dialogs;
+    MciInterpreter media{MediaDeviceOptions{"null", {}, 1000}};
+    app::frmMain form{player, media, dialogs};
+    form.endProgram = [] {};
+    form.Form_Load();
+    form.addQueueEntry(stalled.path(), "Stalled");
+    form.addQueueEntry(tone, "Tone");
+
+    bool ticked = false;
+    QTimer::singleShot(0, [&] {
+        form.pbrCurrent.setValue(99);
+        form.tmrNearEnd_Timer();
+        ticked = true;
+    });
+    form.trvQueue->setCurrentItem(form.trvQueue->topLevelItem(0));
+    form.trvQueue_DblClick();
+    EXPECT_TRUE(ticked) << "the tick ran while the device opened";
+    EXPECT_EQ(form.CurrentIndex(), 1);
+    EXPECT_EQ(form.CurrentAlias(), stalled.path());
+    EXPECT_EQ(form.statusPanels[2]->text(), "Not queued.");
+
+    form.tmrNearEnd_Timer(); // its turn now
+    EXPECT_EQ(form.CurrentAlias(), tone);
+    EXPECT_EQ(form.statusPanels[2]->text(), "Queue item: " + tone);
     EXPECT_TRUE(dialogs.messages.empty());
 }

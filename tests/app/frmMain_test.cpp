@@ -6,14 +6,20 @@
 #include "ui/Twips.h"
 #include <QGroupBox>
 #include <QLabel>
+#include <QMenu>
+#include <QMenuBar>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QStatusBar>
 #include <QTest>
+#include <QToolBar>
 #include <gtest/gtest.h>
 
 using player::RecordingPlayer;
 
 namespace {
+
+constexpr int kPatienceMs = 10000;
 
 // The main window over the recording player, with scripted message boxes.
 struct Window {
@@ -72,6 +78,76 @@ TEST(frmMain, StartUpWritesTheSettingsInOrderClearsAndStops)
     EXPECT_FALSE(w.form.FrameChannels->isEnabled() || w.form.cmdInsertAudio->isEnabled());
 }
 
+TEST(frmMain, TimersStartWithTheirIntervalsAndOnlyTheProgressRuns)
+{
+    Window w;
+    const struct {
+        const char *name;
+        QTimer *timer;
+        int interval;
+        bool active;
+    } cases[] = {
+        {"tmrProgressCurrent", &w.form.tmrProgressCurrent, 500, true},
+        {"tmrSongNames", &w.form.tmrSongNames, 500, false},
+        {"tmrNearEnd", &w.form.tmrNearEnd, 200, false},
+        {"tmrFade", &w.form.tmrFade, 100, false},
+        {"tmrCloseOld", &w.form.tmrCloseOld, 500, false},
+    };
+    w.load();
+    for (const auto &c : cases) {
+        EXPECT_EQ(c.timer->interval(), c.interval) << c.name;
+        EXPECT_EQ(c.timer->isActive(), c.active) << c.name;
+    }
+}
+
+TEST(frmMain, MenusAndToolbarButtonsCarryTheirCaptions)
+{
+    Window w;
+    app::frmMain &f = w.form;
+    const struct {
+        QMenu *menu;
+        const char *title;
+        std::vector<std::pair<QAction *, QString>> items; // a null action: the separator
+    } menus[] = {
+        {f.mnuFile, "&File", {{f.mnuFileOpen, "&Open Media Database"}, {nullptr, "-"}, {f.mnuFileExit, "E&xit"}}},
+        {f.mnuPls,
+         "&Playlist",
+         {{f.mnuPlsPlay, "&Play"}, {f.mnuPlsPause, "P&ause"}, {f.mnuPlsStop, "&Stop"}, {f.mnuPlsClear, "&Clear"}}},
+        {f.mnuHelp, "&Help", {{f.mnuHelpAbout, "&About"}}},
+    };
+    QList<QAction *> bar;
+    for (const auto &m : menus) {
+        bar << m.menu->menuAction();
+        EXPECT_EQ(m.menu->title(), m.title);
+        const QList<QAction *> actions = m.menu->actions();
+        ASSERT_EQ(actions.size(), qsizetype(m.items.size())) << m.title;
+        for (std::size_t i = 0; i < m.items.size(); ++i) {
+            const auto &[action, caption] = m.items[i];
+            const QAction *shown = actions[qsizetype(i)];
+            EXPECT_EQ(shown->isSeparator() ? QString("-") : shown->text(), caption) << m.title << " " << i;
+            if (action) {
+                EXPECT_EQ(shown, action) << caption.toStdString();
+            }
+        }
+    }
+    EXPECT_EQ(f.menuBar()->actions(), bar) << "in this order";
+
+    const struct {
+        QAction *button;
+        const char *caption, *tooltip;
+    } buttons[] = {
+        {f.toolAddFile, "Add File", "Add a new file."},
+        {f.toolDelFile, "Del File", "Delete a file."},
+    };
+    QList<QAction *> order;
+    for (const auto &b : buttons) {
+        order << b.button;
+        EXPECT_EQ(b.button->text(), b.caption);
+        EXPECT_EQ(b.button->toolTip(), b.tooltip) << b.caption;
+    }
+    EXPECT_EQ(f.Toolbar->actions(), order);
+}
+
 TEST(frmMain, PlayerNotRunningEndsThroughShutdown)
 {
     Window w(false);
@@ -89,15 +165,21 @@ TEST(frmMain, ProgressTicksWhileTheStartUpMessageIsOpen)
     Window w(false);
     w.player.setSongLength(200);
     w.player.setPositionMs(50000);
-    w.dialogs.whileOpen = [&] { w.form.tmrProgressCurrent_Timer(); };
+    QSignalSpy ticks(&w.form.tmrProgressCurrent, &QTimer::timeout);
+    bool shown = false;
+    // The box's own loop runs the timer, as an open message box does.
+    w.dialogs.whileOpen = [&] {
+        ASSERT_TRUE(ticks.wait(kPatienceMs));
+        EXPECT_EQ(w.form.pbrCurrent.value(), 0); // a player that is not running answers 0
+        w.player.setRunning(true);
+        shown = QTest::qWaitFor([&] { return w.form.pbrCurrent.value() == 25; }, kPatienceMs);
+        w.player.setSongLength(0);
+        const qsizetype before = ticks.size();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return ticks.size() > before; }, kPatienceMs));
+        EXPECT_EQ(w.form.pbrCurrent.value(), 25); // no song: unchanged
+    };
     w.form.Form_Load();
-    EXPECT_EQ(w.form.pbrCurrent.value(), 0); // a player that is not running answers 0
-    w.player.setRunning(true);
-    w.form.tmrProgressCurrent_Timer();
-    EXPECT_EQ(w.form.pbrCurrent.value(), 25); // 50000 ms of a 200-second song
-    w.player.setSongLength(0);
-    w.form.tmrProgressCurrent_Timer();
-    EXPECT_EQ(w.form.pbrCurrent.value(), 25); // no song: unchanged
+    EXPECT_TRUE(shown) << "50000 ms of a 200-second song";
 }
 
 TEST(frmMain, DroppedFilesAreAddedAndTheListRewrittenTwicePerFile)

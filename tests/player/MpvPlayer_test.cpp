@@ -273,6 +273,7 @@ TEST_F(MpvPlayerTest, EntriesTheEngineCannotPlayAreRefusedOrPassedOver)
 {
     QDir(tones.folder()).mkdir("a folder.ogg");
     const QString folder = tones.folder() + "/a folder.ogg";
+    tones.make("a folder.ogg/inside.ogg", 40); // would play if the folder were expanded
     const QString garbage = tones.folder() + "/garbage.ogg";
     QFile file(garbage);
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));

@@ -263,6 +263,7 @@ private:
     void bringIntoView(Integer r);
     void RefreshSeparators(bool HideAll);
     void moveItem(Integer from, Integer to);
+    void restyleToMarks();
 
     // Layout.
     void setCanvasWidth(float width);

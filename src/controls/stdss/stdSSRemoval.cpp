@@ -54,6 +54,7 @@ void stdSS::Remove(Integer Index)
     for (int i = Index; i < oldCount; ++i)
         moveItem(Integer(i + 1), Integer(i));
     m_rows.pop_back();
+    restyleToMarks();
 
     Selected = 0;
     NePredvajaj = false;
@@ -82,12 +83,21 @@ void stdSS::MultiIzbris()
             Remove(k);
         }
     }
-    // Looks stay with the positions while the marks moved with their items: no row is marked
-    // now, so no row may still look selected.
-    for (int i = 1; i <= int(m_rows.size()); ++i)
-        if (row(i).backVisible && !row(i).marked)
-            giveNormalLook(i);
     redraw();
+}
+
+// Looks stay with the positions while marks move with their items: after a removal each row
+// looks as its mark says again, joining lines included.
+void stdSS::restyleToMarks()
+{
+    for (int i = 1; i <= int(m_rows.size()); ++i) {
+        const StdSSRow &r = row(i);
+        if (r.marked && !r.backVisible)
+            giveSelectedLook(Integer(i));
+        else if (!r.marked && r.backVisible)
+            giveNormalLook(Integer(i));
+    }
+    RefreshSeparators(false);
 }
 
 void stdSS::RefreshTitle(const QString &Title, Integer Index)

@@ -23,6 +23,7 @@ QString mciErrorText(quint32 code)
     case MciError::NotMedia: return QStringLiteral("The file cannot be played as media.");
     case MciError::DeviceFailed: return QStringLiteral("The media device did not respond.");
     case MciError::AnswerTooLong: return QStringLiteral("The answer does not fit in the return buffer.");
+    case MciError::DeviceBusy: return QStringLiteral("The media device is still busy with a play command.");
     }
     return QStringLiteral("Unknown media device error %1.").arg(code);
 }

@@ -23,6 +23,7 @@ enum class MciError : quint32 {
     NotMedia,
     DeviceFailed,
     AnswerTooLong,
+    DeviceBusy,
 };
 
 // The text of a code; codes that are not ours get a text too.

@@ -54,7 +54,8 @@ MciError MciInterpreter::execute(const MciCommand &command, std::optional<qint64
     const auto found = m_devices.find(command.alias);
     if (found == m_devices.end())
         return MciError::UnknownAlias;
-    MciDevice &device = *found->second;
+    const std::shared_ptr<MciDevice> kept = found->second; // a close while this command waits
+    MciDevice &device = *kept;
     switch (command.verb) {
     case Verb::Open: break;
     case Verb::Close: m_devices.erase(found); return MciError::None;
@@ -73,13 +74,15 @@ MciError MciInterpreter::execute(const MciCommand &command, std::optional<qint64
 
 MciError MciInterpreter::open(const MciCommand &command)
 {
-    if (m_devices.count(command.alias))
+    if (m_devices.count(command.alias) || m_opening.count(command.alias))
         return MciError::AliasInUse;
     const QFileInfo file(command.path);
     if (!file.isAbsolute() || !file.isFile() || !file.isReadable())
         return MciError::NoFile;
     MciError error = MciError::None;
+    m_opening.insert(command.alias);
     std::unique_ptr<MciDevice> device = m_factory(command, error);
+    m_opening.erase(command.alias);
     if (!device)
         return error == MciError::None ? MciError::DeviceFailed : error;
     m_devices.emplace(command.alias, std::move(device));

@@ -8,11 +8,15 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <set>
 
 // The media devices behind ModuleMultimedia: reads each command string and runs
 // it on the device open under its alias. Every failure is an error code, never
 // an exception. Linux has no short paths: the form of a path for the open
 // command is the absolute path of an existing file in double quotes.
+// A device's waits let the caller's events run, so a command may arrive while
+// another one waits: an alias being opened is taken but not yet open, and a
+// device closed meanwhile lives until the command that waits on it returns.
 class MciInterpreter : public MciPlatform {
 public:
     // Makes the device for an open command whose file exists; nullptr and the error when it fails.
@@ -31,5 +35,6 @@ private:
     MciError play(MciDevice &device, const MciCommand &command);
 
     DeviceFactory m_factory;
-    std::map<QString, std::unique_ptr<MciDevice>> m_devices;
+    std::map<QString, std::shared_ptr<MciDevice>> m_devices;
+    std::set<QString> m_opening;
 };

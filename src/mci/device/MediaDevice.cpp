@@ -1,5 +1,6 @@
 #include "mci/device/MediaDevice.h"
 
+#include "mci/device/WaitOffThread.h"
 #include "ui/Numeric.h"
 
 #include <QDeadlineTimer>
@@ -71,7 +72,10 @@ std::unique_ptr<MediaDevice> MediaDevice::open(const QString &path, quint64 pare
     const char *load[] = {"loadfile", file.constData(), nullptr};
     if (mpv_command(mpv, load) < 0)
         return nullptr;
-    switch (device->waitFor(MPV_EVENT_FILE_LOADED, options.openTimeoutMs, MPV_EVENT_END_FILE)) {
+    // A slow or network file must not hold up the window while it loads.
+    Wait opening = Wait::TimedOut;
+    waitOffThread([&] { opening = device->waitFor(MPV_EVENT_FILE_LOADED, options.openTimeoutMs, MPV_EVENT_END_FILE); });
+    switch (opening) {
     case Wait::Seen:
         break;
     case Wait::Failed:
@@ -118,6 +122,9 @@ qint64 MediaDevice::position()
 
 MciError MediaDevice::play(qint64 from, qint64 to)
 {
+    // A command sent from an event handled while this device waits: only one may read its events.
+    if (m_waiting)
+        return MciError::DeviceBusy;
     drainEvents();
     const QByteArray end = to >= m_length ? QByteArray("none") : seconds(to);
     const QByteArray start = seconds(from);
@@ -126,9 +133,14 @@ MciError MediaDevice::play(qint64 from, qint64 to)
         return MciError::DeviceFailed;
     // Sound starts once this seek has landed: what was decoded before (with older gains, or the old end) is
     // gone. The restart that ends the opening may still come first; it does not count.
-    if (waitFor(MPV_EVENT_SEEK, seekTimeoutMs) != Wait::Seen ||
-        waitFor(MPV_EVENT_PLAYBACK_RESTART, seekTimeoutMs) != Wait::Seen ||
-        mpv_set_property_string(m_mpv, "pause", "no") < 0)
+    bool landed = false;
+    m_waiting = true;
+    waitOffThread([&] {
+        landed = waitFor(MPV_EVENT_SEEK, seekTimeoutMs) == Wait::Seen &&
+                 waitFor(MPV_EVENT_PLAYBACK_RESTART, seekTimeoutMs) == Wait::Seen;
+    });
+    m_waiting = false;
+    if (!landed || mpv_set_property_string(m_mpv, "pause", "no") < 0)
         return MciError::DeviceFailed;
     m_stopAt = to;
     m_played = true;

@@ -13,6 +13,7 @@ struct mpv_handle;
 class MediaDevice : public MciDevice {
 public:
     // Loads the file and waits until it is ready to play; nullptr and the error when it is not.
+    // Its waits, and those of play, run off the calling thread, whose events go on meanwhile.
     static std::unique_ptr<MediaDevice> open(const QString &path, quint64 parentWindow,
                                              const MediaDeviceOptions &options, MciError &error);
     ~MediaDevice() override;
@@ -37,6 +38,7 @@ private:
     qint64 m_length = 0;
     qint64 m_stopAt = 0;
     bool m_played = false;
+    bool m_waiting = false; // a play waits for its seek off the calling thread
     bool m_leftOn = true;
     bool m_rightOn = true;
     int m_leftVolume = 1000;

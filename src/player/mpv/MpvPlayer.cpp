@@ -10,7 +10,6 @@
 #include <clocale>
 #include <limits>
 #include <mpv/client.h>
-#include <sys/stat.h>
 #include <utility>
 #include <vector>
 
@@ -21,18 +20,14 @@ namespace {
 // An entry the engine skips at once: there is nothing in it to play.
 constexpr char unplayableEntry[] = "memory://";
 
-// The engine would expand a folder into its files, and reads a name such as "av://..."
-// as a device: it gets plain absolute file names only, and an unplayable entry otherwise.
-// Called for every entry added, so it stays cheaper than QFileInfo.
+// The engine reads a name such as "av://..." as a device: it gets plain absolute file names
+// only, and an unplayable entry otherwise. Called for every entry added, so it asks the file
+// system nothing: a folder is caught when the engine opens it (FolderGuard).
 QByteArray engineName(const QString &path)
 {
     if (path.isEmpty() || path.contains(QChar(u'\0')))
         return unplayableEntry;
-    const QByteArray name = QFile::encodeName(path.startsWith(u'/') ? path : QFileInfo(path).absoluteFilePath());
-    struct stat info;
-    if (::stat(name.constData(), &info) == 0 && S_ISDIR(info.st_mode))
-        return unplayableEntry;
-    return name;
+    return QFile::encodeName(path.startsWith(u'/') ? path : QFileInfo(path).absoluteFilePath());
 }
 
 // Why the file cannot be played, as far as the file system tells; empty when the engine may try.
@@ -115,7 +110,7 @@ void MpvPlayer::start(const QString &audioOutput)
          {"osc", "ytdl", "load-stats-overlay", "load-osd-console", "load-auto-profiles", "autoload-files"})
         mpv_set_option_string(mpv, name, "no");
     ok = ok && mpv_initialize(mpv) >= 0 && mpv_observe_property(mpv, 0, "eof-reached", MPV_FORMAT_FLAG) >= 0 &&
-         waitUntilIdle(mpv);
+         waitUntilIdle(mpv) && m_folders.attach(mpv);
     if (!ok) {
         mpv_terminate_destroy(mpv);
         return;
@@ -130,6 +125,7 @@ void MpvPlayer::close()
         return;
     mpv_set_wakeup_callback(m_mpv, nullptr, nullptr);
     mpv_terminate_destroy(std::exchange(m_mpv, nullptr));
+    m_folders.join();
     m_entries.clear();
     m_ghost = -1;
     m_ghostPath.clear();

@@ -2,6 +2,7 @@
 
 #include "player/Player.h"
 #include "player/mpv/FileTags.h"
+#include "player/mpv/FolderGuard.h"
 #include "player/mpv/MpvProbe.h"
 
 #include <QByteArray>
@@ -110,6 +111,7 @@ private:
     double number(const char *name);
 
     mpv_handle *m_mpv = nullptr;
+    FolderGuard m_folders;
     std::atomic_bool m_drainQueued = false;
     QStringList m_entries; // the playlist as the paths were appended
     int m_ghost = -1;      // the engine's index of the song on air that left the list

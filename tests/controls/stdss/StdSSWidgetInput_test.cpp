@@ -6,6 +6,7 @@
 #include <QDropEvent>
 #include <QFocusEvent>
 #include <QImage>
+#include <QLineEdit>
 #include <QMimeData>
 #include <QTest>
 #include <QUrl>
@@ -107,6 +108,45 @@ TEST(StdSSWidgetInput, SelectsARangeAndDragsARowWithThePointer)
     QTest::mouseDClick(&w, Qt::LeftButton, {}, pointIn(pls, 1));
     QTest::mouseRelease(&w, Qt::LeftButton, {}, pointIn(pls, 1));
     EXPECT_EQ(played, QStringList{"/m/1.ogg"});
+}
+
+// The list takes the focus before it sees the click: a Shift or Ctrl already held then counts as
+// pressed at the list, so the click extends or toggles the selection as in any list.
+TEST(StdSSWidgetInput, AModifierHeldWhenAClickBringsTheFocusCounts)
+{
+    const struct {
+        Qt::Key key;
+        Qt::KeyboardModifier modifier;
+        QList<int> marked;
+    } cases[] = {
+        {Qt::Key_Shift, Qt::ShiftModifier, {2, 3, 4}},
+        {Qt::Key_Control, Qt::ControlModifier, {2, 4}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.key);
+        QWidget window;
+        auto *other = new QLineEdit(&window);
+        auto *w = new StdSSWidget(&window);
+        w->setGeometry(0, 30, 300, 200);
+        window.resize(300, 230);
+        window.show();
+        window.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+        stdSS &pls = w->control();
+        fill(pls, 6);
+        pls.SelectIndex(2);
+        other->setFocus();
+        ASSERT_FALSE(w->hasFocus());
+
+        QTest::keyPress(other, c.key, c.modifier); // the key-down goes to the other widget
+        QTest::mouseClick(w, Qt::LeftButton, c.modifier, pointIn(pls, 4));
+        EXPECT_TRUE(w->hasFocus());
+        EXPECT_EQ(pls.Selected, 2);
+        for (ui::Integer i = 1; i <= 6; ++i)
+            EXPECT_EQ(pls.lblIzbor(i).tag == "I", c.marked.contains(i)) << i;
+        QTest::keyRelease(w, c.key, {});
+        EXPECT_FALSE(pls.MultiSelect);
+    }
 }
 
 TEST(StdSSWidgetInput, DropsTheLocalFilesOfADrop)

@@ -66,10 +66,13 @@ TEST(stdSSLayout, ATallerControlKeepsTheLastRowOnTheBottomEdge)
 
 TEST(stdSSLayout, NarrowingCutsTitlesAndWideningRestoresThem)
 {
-    StdSSFixture f(200, 200);
-    f.pls.AddItem("a", {}, QString(25, 'x'), "1:00", 60); // exactly the room at 200: fits
+    StdSSFixture f(199, 200);
+    f.pls.AddItem("a", {}, QString(25, 'x'), "1:00", 60); // 150 pixels between 20 and 170: exactly fits
     f.pls.AddItem("b", {}, QString(10, 'x'), "1:00", 60);
+    EXPECT_EQ(f.pls.lblČas(1).geometry.left - f.pls.lblIme(1).geometry.left, f.pls.lblIme(1).geometry.width);
     EXPECT_FALSE(f.pls.lblSpot(1).visible);
+    resize(f, 198, 200); // one pixel short
+    EXPECT_TRUE(f.pls.lblSpot(1).visible);
     resize(f, 150, 200);
     EXPECT_TRUE(f.pls.lblSpot(1).visible);
     EXPECT_EQ(f.pls.lblSpot(1).geometry.left, 121 - 18);

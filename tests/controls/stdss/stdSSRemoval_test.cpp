@@ -1,6 +1,7 @@
 #include "StdSSFixture.h"
 
 #include <gtest/gtest.h>
+#include <vector>
 
 using ui::Integer;
 
@@ -72,6 +73,41 @@ TEST(stdSSRemoval, RemovingAtTheEndKeepsNoEmptySpaceBelowTheLastRow)
     EXPECT_EQ(f.pls.PicOzadje().geometry.top, 0); // the rest fits
 }
 
+// Removing the selected row of a multi-selection (Del File): the marks move up with their items,
+// and every row looks as its mark says, joining lines included.
+TEST(stdSSRemoval, RemovingInAMultiSelectionLeavesEveryRowLookingAsItsMark)
+{
+    const struct {
+        const char *name;
+        Integer mode, pressed;
+        std::vector<bool> marks; // of the four rows left
+    } cases[] = {
+        {"range 2..4", 1, 4, {false, true, true, false}},
+        {"toggle 4", 2, 4, {false, false, true, false}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        StdSSFixture f;
+        f.add(5);
+        f.pls.SelectIndex(2);
+        f.pls.MultiSelect = true;
+        f.pls.NačinMultiSelect = c.mode;
+        f.pls.MS(c.pressed);
+        f.pls.Remove(f.pls.Selected);
+
+        EXPECT_EQ(f.titles(), QStringList({"T1", "T3", "T4", "T5"}));
+        for (Integer i = 1; i <= 4; ++i) {
+            const bool marked = c.marks[std::size_t(i - 1)];
+            EXPECT_EQ(f.marked(i), marked) << i;
+            EXPECT_EQ(f.pls.shpOzadje(i).visible, marked) << i;
+            EXPECT_EQ(f.bold(i), marked) << i;
+            EXPECT_EQ(f.titleColour(i), marked ? f.pls.SelectedTitleTextColor() : f.pls.TitleTextColor()) << i;
+            EXPECT_EQ(f.pls.shpČas(i).geometry.top, 16 * (i - 1) + (marked ? 1 : 0)) << i;
+            EXPECT_EQ(f.pls.Črta(i).visible, marked && i < 4 && c.marks[std::size_t(i)]) << i;
+        }
+    }
+}
+
 TEST(stdSSRemoval, MultiIzbrisRemovesTheSelectedAndEveryMarkedRow)
 {
     StdSSFixture f;
@@ -93,9 +129,9 @@ TEST(stdSSRemoval, MultiIzbrisWithoutASelectedRowRemovesTheLastMarkedRowToo)
     f.add(5);
     f.pls.SelectIndex(2);
     f.pls.NačinMultiSelect = 1;
-    f.pls.MS(5);       // rows 2..5 marked
+    f.pls.MS(5); // rows 2..5 marked
     f.pls.NačinMultiSelect = 2;
-    f.pls.MS(2);       // the selected row unmarked...
+    f.pls.MS(2);        // the selected row unmarked...
     f.pls.Selected = 0; // ...and no row selected
     f.pls.MultiIzbris();
     EXPECT_EQ(f.titles(), QStringList({"T1", "T2"}));
@@ -118,7 +154,7 @@ TEST(stdSSRemoval, RefreshTitleShowsOrHidesTheDotsInPlace)
 TEST(stdSSRemoval, RefreshTimeChangesTheTotalOnlyForNewSeconds)
 {
     StdSSFixture f;
-    f.add(2); // 1 + 2 seconds
+    f.add(2);                        // 1 + 2 seconds
     f.pls.RefreshTime(2, "9:99", 2); // same seconds: even the text stays
     EXPECT_EQ(f.pls.lblČas(2).caption, "0:02");
     EXPECT_TRUE(f.log.isEmpty());

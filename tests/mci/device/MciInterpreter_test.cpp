@@ -2,10 +2,12 @@
 #include "mci/device/MciInterpreter.h"
 
 #include "Eventually.h"
+#include "StalledMediaFile.h"
 #include "ToneFiles.h"
 
 #include <QFile>
 #include <QThread>
+#include <QTimer>
 #include <gtest/gtest.h>
 
 namespace {
@@ -90,6 +92,28 @@ TEST_F(MciInterpreterTest, DevicesAreIndependentAndVolumesReadBack)
     EXPECT_EQ(mci.SetChannel("two", "right", "off"), "Success");
     EXPECT_EQ(mci.CloseMedia("one"), "Success");
     EXPECT_EQ(mci.GetVolume("two", "left"), 100);
+}
+
+// A file that is slow to load keeps its open waiting, but not the caller: its events go on, and a
+// command they send meets an alias that is taken and not yet open.
+TEST_F(MciInterpreterTest, AnOpenThatWaitsLetsTheCallersEventsRun)
+{
+    const StalledMediaFile stalled(tones->folder());
+    MciInterpreter patient{MediaDeviceOptions{"null", {}, 1000}};
+    ModuleMultimedia devices{patient};
+    const auto text = [&](MciError error) { return patient.errorString(quint32(error), 128); };
+    QStringList during;
+    QTimer::singleShot(0, [&] {
+        during << devices.OpenMedia(0, "slow", tone, "mpegvideo") << QString::number(devices.GetLengthFrames("slow"))
+               << devices.OpenMedia(0, "other", tone, "mpegvideo");
+    });
+    EXPECT_EQ(devices.OpenMedia(0, "slow", stalled.path(), "mpegvideo"), text(MciError::DeviceFailed))
+        << "it gave up waiting";
+    EXPECT_EQ(during, QStringList({text(MciError::AliasInUse), "-1", "Success"}));
+    EXPECT_EQ(devices.GetLengthFrames("slow"), -1);
+    EXPECT_NEAR(devices.GetLengthFrames("other"), 1500, 30);
+    EXPECT_EQ(devices.PlayMedia("other", "", ""), "Success");
+    EXPECT_EQ(devices.CloseMedia("other"), "Success");
 }
 
 TEST_F(MciInterpreterTest, FileNameCannotChangeTheOpenCommand)
