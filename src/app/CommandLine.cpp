@@ -17,6 +17,8 @@ constexpr EnvironmentVariable Environment[] = {
     {"TARVIKA_MCI_AO", "the same for the media-queue devices"},
     {"MPD_HOST", "the daemon's socket or host, password@host with a password (default: its socket, then localhost)"},
     {"MPD_PORT", "the daemon's TCP port when MPD_HOST is a host (default 6600)"},
+    {"TARVIKA_MPD_MUSIC_DIR", "the folder through which this machine sees the daemon's music directory (a mounted "
+                              "share); its files are sent relative to it, others are refused over TCP"},
     {"MPD_TIMEOUT", "seconds to wait for the daemon's answer before taking it for lost (default 3)"},
 };
 
@@ -36,7 +38,7 @@ QString environmentHelp()
 {
     QString text = QStringLiteral("Environment:\n");
     for (const auto &variable : Environment)
-        text += QStringLiteral("  %1 %2\n").arg(QLatin1String(variable.name), -16).arg(QLatin1String(variable.meaning));
+        text += QStringLiteral("  %1 %2\n").arg(QLatin1String(variable.name), -21).arg(QLatin1String(variable.meaning));
     return text;
 }
 
