@@ -18,6 +18,8 @@ constexpr EnvironmentVariable Environment[] = {
     {"TARVIKA_ASRUN_DIR", "the as-run log's folder (default $XDG_STATE_HOME/tarvika/as-run, ~/.local/state/...)"},
     {"MPD_HOST", "the daemon's socket or host, password@host with a password (default: its socket, then localhost)"},
     {"MPD_PORT", "the daemon's TCP port when MPD_HOST is a host (default 6600)"},
+    {"TARVIKA_MPD_MUSIC_DIR", "the folder through which this machine sees the daemon's music directory (a mounted "
+                              "share); its files are sent relative to it, others are refused over TCP"},
     {"MPD_TIMEOUT", "seconds to wait for the daemon's answer before taking it for lost (default 3)"},
 };
 
@@ -37,7 +39,7 @@ QString environmentHelp()
 {
     QString text = QStringLiteral("Environment:\n");
     for (const auto &variable : Environment)
-        text += QStringLiteral("  %1 %2\n").arg(QLatin1String(variable.name), -18).arg(QLatin1String(variable.meaning));
+        text += QStringLiteral("  %1 %2\n").arg(QLatin1String(variable.name), -21).arg(QLatin1String(variable.meaning));
     return text;
 }
 

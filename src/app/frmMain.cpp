@@ -364,13 +364,18 @@ void frmMain::Form_Load()
         Winamp.setFlagA(0);
         Winamp.setFlagC(0);
         Winamp.setFlagD(0);
-        Winamp.ClearPlaylist();
         if (Winamp.IsRunning() == 0) {
             m_dialogs.message(QStringLiteral("Winamp is not running!"));
             Form_Unload();
             return;
         }
-        Winamp.StopPlayback();
+        // A shared playout server may be on air: a console that starts must not stop the broadcast.
+        if (Winamp.PlayState() == player::Playing) {
+            takeOverBroadcast();
+        } else {
+            Winamp.ClearPlaylist();
+            Winamp.StopPlayback();
+        }
     } catch (const std::exception &e) {
         // The program cannot work with a player that refuses its start: say why and end as without one.
         m_dialogs.message(QString::fromUtf8(e.what()), Dialogs::Icon::Critical);
@@ -518,6 +523,25 @@ void frmMain::WinampToPlaylist()
         pls.AddItem(fileName, fileName2, title, UnknownTime, length);
     }
     followRows();
+}
+
+// The rows become the player's list as it plays on; the player's position stays where it is.
+void frmMain::takeOverBroadcast()
+{
+    pls.Clear();
+    const Long n = Winamp.PlaylistLength();
+    for (Long p = 0; p < n; ++p) {
+        const QString fileName = Winamp.PlaylistFileName(p);
+        const Long seconds = Winamp.PlaylistSongLength(p);
+        const QString time = seconds > 0 ? BroadcastClock::duration(seconds) : UnknownTime;
+        // A length not known yet counts as AddFile's does, until PlaylistInfoChange brings it.
+        pls.AddItem(fileName, fileName, Winamp.PlaylistTitle(p), time, seconds < 0 ? 1 : seconds);
+    }
+    followRows();
+    markRowOnAir();
+    const Long onAir = Winamp.OnAirPosition();
+    if (onAir >= 0 && onAir < pls.ListCount)
+        pls.SelectIndex(Integer(onAir + 1));
 }
 
 void frmMain::UpdatePlaylistFromWinamp()

@@ -147,6 +147,7 @@ private:
     void AddFile(const QString &path);
     void PlayListToWinamp();
     void WinampToPlaylist();
+    void takeOverBroadcast();
     void UpdatePlaylistFromWinamp();
     void playSelectedRow();
     QStringList followRows(); // the rows' files; the finished row is followed to its new place

@@ -66,6 +66,7 @@ public:
     virtual void AppendFile(const QString &path) = 0;
     virtual QString PlaylistTitle(Long position) = 0;
     virtual QString CurrentFileName() = 0;
+    virtual QString PlaylistFileName(Long position) = 0; // empty outside the list
     virtual QString CurrentTitle() = 0;
     virtual Long PlaylistLength() = 0;
     virtual void StopPlayback() = 0;  // the playlist stays

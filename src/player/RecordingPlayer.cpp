@@ -153,6 +153,12 @@ QString RecordingPlayer::CurrentFileName()
     return read("CurrentFileName", m_position < m_playlist.size() ? m_playlist[m_position] : QString());
 }
 
+QString RecordingPlayer::PlaylistFileName(Long position)
+{
+    const bool inList = position >= 0 && position < m_playlist.size();
+    return read("PlaylistFileName", inList ? m_playlist[position] : QString(), QString::number(position));
+}
+
 QString RecordingPlayer::CurrentTitle() { return read("CurrentTitle", titleAt(m_position)); }
 
 Long RecordingPlayer::PlaylistLength() { return read("PlaylistLength", Long(m_playlist.size())); }

@@ -62,6 +62,7 @@ public:
     void AppendFile(const QString &path) override;
     QString PlaylistTitle(Long position) override;
     QString CurrentFileName() override;
+    QString PlaylistFileName(Long position) override;
     QString CurrentTitle() override;
     Long PlaylistLength() override;
     void StopPlayback() override;

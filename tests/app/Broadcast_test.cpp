@@ -398,6 +398,65 @@ TEST(BroadcastStartUp, WithoutADaemonTheProgramSaysSoAndEnds)
     EXPECT_EQ(ends, 1);
 }
 
+// A console started on a playout server that is on air takes the broadcast over.
+TEST(BroadcastStartUp, OnADaemonOnAirTheSongPlaysOnAndTheWindowTakesOver)
+{
+    ToneFiles tones;
+    const QString a = tones.make("a.ogg", 40, "Alpha", "Band");
+    const QString b = tones.make("b.ogg", 3, "Beta");
+    const QString c = tones.make("c.ogg", 40, "Gamma");
+    MpdDaemon daemon;
+    for (const QString &file : {a, b, c})
+        daemon.command("add \"" + file + "\"");
+    daemon.command("play 0");
+    const auto status = [&](const QString &name) {
+        for (const QString &line : daemon.command("status").split('\n'))
+            if (line.startsWith(name + ": "))
+                return line.mid(name.size() + 2);
+        return QString();
+    };
+    ASSERT_TRUE(QTest::qWaitFor([&] { return status("elapsed").toDouble() > 0.2; }, Patience));
+    const QString songId = status("songid");
+    const double before = status("elapsed").toDouble();
+
+    qputenv("MPD_HOST", daemon.socketPath().toUtf8());
+    player::MpdPlayer player;
+    qunsetenv("MPD_HOST");
+    ScriptedDialogs dialogs;
+    MciInterpreter media{MediaDeviceOptions{"null", {}}};
+    app::frmMain form(player, media, dialogs);
+    form.endProgram = [] {};
+    form.Form_Load();
+    ASSERT_TRUE(form.Loaded());
+
+    // No break: the same song, its time growing, read from the daemon itself.
+    double last = before;
+    for (int i = 0; i < 4; ++i) {
+        QTest::qWait(150);
+        const double now = status("elapsed").toDouble();
+        EXPECT_EQ(status("state"), "play");
+        EXPECT_EQ(status("songid"), songId);
+        EXPECT_GE(now, last);
+        last = now;
+    }
+    EXPECT_GT(last, before);
+    ASSERT_EQ(form.pls.ListCount, 3);
+    form.pls.GetData(1);
+    EXPECT_EQ(form.pls.gFileName, a);
+    EXPECT_EQ(form.pls.gTitle, "Band - Alpha");
+    EXPECT_EQ(form.pls.gTime, "0:40");
+    EXPECT_EQ(form.pls.Playing, 1);
+    EXPECT_EQ(form.pls.Selected, 1);
+
+    form.cmdSkipNext_Click();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return status("song") == "1" && form.pls.Playing == 2; }, Patience));
+    form.cmdStopAndPause_Click(); // b finishes, then the air stops
+    ASSERT_TRUE(QTest::qWaitFor([&] { return status("state") == "stop"; }, Patience));
+    form.cmdPlay_Click();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return status("state") == "play" && status("song") == "2"; }, Patience));
+    EXPECT_TRUE(dialogs.messages.empty());
+}
+
 TEST(BroadcastStartUp, ADaemonThatRefusesToStopIsReportedAndTheProgramEnds)
 {
     MpdDaemon daemon(QStringLiteral("default_permissions \"read\"\n"));

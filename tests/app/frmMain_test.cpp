@@ -65,8 +65,9 @@ TEST(frmMain, StartUpWritesTheSettingsInOrderClearsAndStops)
 {
     Window w;
     w.form.Form_Load();
-    EXPECT_EQ(w.player.calls(), QStringList({"setStartupOption 0", "setFlagB 0", "setFlagA 0", "setFlagC 0",
-                                             "setFlagD 0", "ClearPlaylist", "IsRunning -> 1", "StopPlayback"}));
+    EXPECT_EQ(w.player.calls(),
+              QStringList({"setStartupOption 0", "setFlagB 0", "setFlagA 0", "setFlagC 0", "setFlagD 0",
+                           "IsRunning -> 1", "PlayState -> 0", "ClearPlaylist", "StopPlayback"}));
     EXPECT_TRUE(w.form.Loaded());
     EXPECT_TRUE(w.messages().isEmpty());
     EXPECT_EQ(w.form.statusPanels[0]->text(), "tarvika: Ready");
@@ -146,6 +147,44 @@ TEST(frmMain, MenusAndToolbarButtonsCarryTheirCaptions)
         EXPECT_EQ(b.button->toolTip(), b.tooltip) << b.caption;
     }
     EXPECT_EQ(f.Toolbar->actions(), order);
+
+TEST(frmMain, StartUpOnAPlayerOnAirTakesOverItsListAndPlaysOn)
+{
+    Window w;
+    w.player.setPlaylist({"/m/a.ogg", "/m/b.ogg", "/m/c.ogg"});
+    w.player.setTitle("/m/b.ogg", "Band - Beta");
+    w.player.setLength("/m/a.ogg", 200);
+    w.player.setLength("/m/b.ogg", 75);
+    w.player.setPlaylistPosition(1);
+    w.player.setState(player::Paused);
+    w.player.clearCalls();
+    w.form.Form_Load();
+    EXPECT_TRUE(w.writes().contains("ClearPlaylist") && w.writes().endsWith("StopPlayback")); // paused: as ever
+
+    w.player.setPlaylist({"/m/a.ogg", "/m/b.ogg", "/m/c.ogg"});
+    w.player.setPlaylistPosition(1);
+    w.player.setState(player::Playing);
+    w.player.clearCalls();
+    w.form.Form_Load();
+    EXPECT_TRUE(w.form.Loaded());
+    EXPECT_TRUE(w.messages().isEmpty());
+    // Only the settings are written: nothing cleared, stopped, restarted or moved.
+    EXPECT_EQ(w.writes(), QStringList({"setStartupOption 0", "setFlagB 0", "setFlagA 0", "setFlagC 0", "setFlagD 0"}));
+    ASSERT_EQ(w.form.pls.ListCount, 3);
+    const auto row = [&](int i) {
+        w.form.pls.GetData(ui::Integer(i));
+        return std::tuple(w.form.pls.gFileName, w.form.pls.gTitle, w.form.pls.gTime, w.form.pls.gTimeInSeconds);
+    };
+    EXPECT_EQ(row(1), std::tuple(QString("/m/a.ogg"), QString("a"), QString("3:20"), 200));
+    EXPECT_EQ(row(2), std::tuple(QString("/m/b.ogg"), QString("Band - Beta"), QString("1:15"), 75));
+    EXPECT_EQ(std::get<2>(row(3)), "?:??"); // not known yet
+    EXPECT_EQ(w.form.pls.Playing, 2);
+    EXPECT_EQ(w.form.pls.Selected, 2);
+
+    w.player.clearCalls();
+    w.form.cmdStopAndPause_Click();
+    w.form.cmdPlay_Click();
+    EXPECT_EQ(w.writes(), QStringList({"SendCommand 40157", "setPlaylistPosition 2", "SendCommand 40045"}));
 }
 
 TEST(frmMain, PlayerNotRunningEndsThroughShutdown)

@@ -2,6 +2,7 @@
 
 #include <mpd/client.h>
 #include <new>
+#include <sys/socket.h>
 
 namespace player {
 
@@ -20,6 +21,13 @@ MpdConnection::MpdConnection(unsigned timeoutMs) : m_connection(mpd_connection_n
 MpdConnection::~MpdConnection() { mpd_connection_free(m_connection); }
 
 int MpdConnection::fd() const { return mpd_connection_get_fd(m_connection); }
+
+bool MpdConnection::isLocal() const
+{
+    sockaddr_storage address{};
+    socklen_t size = sizeof address;
+    return ::getsockname(fd(), reinterpret_cast<sockaddr *>(&address), &size) == 0 && address.ss_family == AF_UNIX;
+}
 
 void MpdConnection::setTimeout(unsigned ms) { mpd_connection_set_timeout(m_connection, ms); }
 

@@ -36,6 +36,8 @@ public:
 
     mpd_connection *get() const { return m_connection; }
     int fd() const;
+    // On the daemon's local socket rather than TCP: only there may absolute paths be added.
+    bool isLocal() const;
     void setTimeout(unsigned ms);
 
     // Turns the failure of the last libmpdclient call into MpdRefusal or MpdConnectionLost.

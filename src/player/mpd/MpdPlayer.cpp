@@ -5,6 +5,7 @@
 
 #include "player/mpd/MpdConnection.h"
 #include "player/mpd/MpdIndexing.h"
+#include "player/mpd/MpdMusicFolder.h"
 #include "player/mpd/QueuePlan.h"
 #include "ui/Numeric.h"
 
@@ -96,7 +97,9 @@ std::function<bool(mpd_connection *)> sendSingle(int state)
 
 } // namespace
 
-MpdPlayer::MpdPlayer(QObject *parent) : Player(parent), m_timeoutMs(baseTimeoutMs()), m_listLimit(kListLimit)
+MpdPlayer::MpdPlayer(QObject *parent)
+    : Player(parent), m_timeoutMs(baseTimeoutMs()), m_musicFolder(MpdMusicFolder::fromEnvironment()),
+      m_listLimit(kListLimit)
 {
     // libmpdclient writes without MSG_NOSIGNAL: a daemon gone mid-write must not end the program.
     std::signal(SIGPIPE, SIG_IGN);
@@ -388,7 +391,7 @@ void MpdPlayer::resync()
                 while (mpd_song *song = mpd_recv_song(c)) {
                     Entry e;
                     e.id = int(mpd_song_get_id(song));
-                    e.path = QString::fromUtf8(mpd_song_get_uri(song));
+                    e.path = m_musicFolder.toLocal(QString::fromUtf8(mpd_song_get_uri(song)));
                     setTags(e, song);
                     fresh.push_back(std::move(e));
                     mpd_song_free(song);
@@ -535,8 +538,9 @@ MpdPlayer::Applied MpdPlayer::applyPlan(const QueuePlan &plan)
             const QueueEdit &e = edits[end];
             QByteArray utf8;
             if (e.kind == QueueEdit::Add) {
-                utf8 = m_target[e.wanted].toUtf8();
-                localRefusal = pathProblem(m_target[e.wanted], utf8);
+                const MpdMusicFolder::Name name = m_musicFolder.toDaemon(m_target[e.wanted], m_command->isLocal());
+                utf8 = name.uri.toUtf8();
+                localRefusal = name.refusal.isEmpty() ? pathProblem(m_target[e.wanted], utf8) : name.refusal;
                 if (!localRefusal.isEmpty())
                     break;
             }
@@ -589,7 +593,8 @@ MpdPlayer::Applied MpdPlayer::applyPlan(const QueuePlan &plan)
 
     const bool full = failed >= 0 && failedCode == MPD_SERVER_ERROR_PLAYLIST_MAX;
     const QString refusedPath = failed >= 0 ? m_target[edits[failed].wanted] : QString();
-    const bool indexed = failedCode == MPD_SERVER_ERROR_NO_EXIST && indexNewFile(refusedPath);
+    const bool indexed = failedCode == MPD_SERVER_ERROR_NO_EXIST &&
+                         indexNewFile(m_musicFolder.toDaemon(refusedPath, m_command->isLocal()).uri);
     rebuildQueue(plan, ids, failed, full, indexed, message);
 
     // The version these edits leave is ours: later events about it change nothing.
@@ -972,6 +977,13 @@ QString MpdPlayer::CurrentFileName()
     return attempt<QString>({}, [this] {
         const int index = currentIndex();
         return index < 0 ? QString() : m_queue[index].path;
+    });
+}
+
+QString MpdPlayer::PlaylistFileName(Long position)
+{
+    return attempt<QString>({}, [this, position] {
+        return position < 0 || position >= rowCount() ? QString() : m_queue[indexOfRow(int(position))].path;
     });
 }
 

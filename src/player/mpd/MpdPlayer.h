@@ -1,6 +1,7 @@
 #pragma once
 
 #include "player/Player.h"
+#include "player/mpd/MpdMusicFolder.h"
 
 #include <QFutureWatcher>
 #include <QSet>
@@ -23,7 +24,8 @@ class QueuePlan;
 struct MpdLinks;
 
 // The Music Player Daemon as the player, through libmpdclient. The daemon is
-// the one MPD_HOST and MPD_PORT name (MPD_TIMEOUT bounds every wait).
+// the one MPD_HOST and MPD_PORT name (MPD_TIMEOUT bounds every wait); files are
+// named to it as MpdMusicFolder says.
 //
 // One connection carries the commands; a second one idles on player and queue
 // events and is watched by the event loop, so SongChange needs no polling.
@@ -58,6 +60,7 @@ public:
     void AppendFile(const QString &path) override;
     QString PlaylistTitle(Long position) override;
     QString CurrentFileName() override;
+    QString PlaylistFileName(Long position) override;
     QString CurrentTitle() override;
     Long PlaylistLength() override;
     void StopPlayback() override;
@@ -165,6 +168,7 @@ private:
     static Long seconds(const Entry &e);
 
     const unsigned m_timeoutMs;
+    const MpdMusicFolder m_musicFolder;
     std::unique_ptr<MpdConnection> m_command;
     std::unique_ptr<MpdConnection> m_idle;
     std::unique_ptr<QSocketNotifier> m_idleNotifier;

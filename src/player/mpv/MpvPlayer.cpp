@@ -568,6 +568,12 @@ QString MpvPlayer::CurrentFileName()
     return m_entries.isEmpty() ? QString() : m_entries[m_position];
 }
 
+QString MpvPlayer::PlaylistFileName(Long position)
+{
+    flush();
+    return position >= 0 && position < m_entries.size() ? m_entries[position] : QString();
+}
+
 QString MpvPlayer::CurrentTitle()
 {
     const QString path = CurrentFileName();

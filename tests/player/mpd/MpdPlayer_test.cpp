@@ -8,10 +8,14 @@
 #include <QFile>
 #include <QMap>
 #include <QSignalSpy>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QThread>
 #include <gtest/gtest.h>
 #include <memory>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 using player::MpdPlayer;
 using player::PlayerError;
@@ -19,6 +23,20 @@ using player::PlayerError;
 namespace {
 
 constexpr int kWaitMs = 20000; // generous: the machine is shared
+
+// A TCP port on 127.0.0.1 that nothing listens on now.
+int freePort()
+{
+    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t size = sizeof address;
+    const bool ok = ::bind(fd, reinterpret_cast<sockaddr *>(&address), size) == 0 &&
+                    ::getsockname(fd, reinterpret_cast<sockaddr *>(&address), &size) == 0;
+    ::close(fd);
+    return ok ? ntohs(address.sin_port) : 0;
+}
 
 class MpdPlayerTest : public ::testing::Test {
 protected:
@@ -44,10 +62,25 @@ protected:
         ASSERT_EQ(mpd->IsRunning(), 1);
     }
 
+    // A daemon reached over TCP, as a playout server on another machine.
+    void openOverTcp(const QString &musicFolder)
+    {
+        const int port = freePort();
+        ASSERT_NE(port, 0);
+        daemon = std::make_unique<MpdDaemon>(QStringLiteral("bind_to_address \"127.0.0.1\"\nport \"%1\"").arg(port));
+        qputenv("MPD_HOST", "127.0.0.1");
+        qputenv("MPD_PORT", QByteArray::number(port));
+        qputenv("TARVIKA_MPD_MUSIC_DIR", musicFolder.toUtf8());
+        mpd = std::make_unique<MpdPlayer>();
+        ASSERT_EQ(mpd->IsRunning(), 1);
+    }
+
     void TearDown() override
     {
         mpd.reset();
         daemon.reset();
+        qunsetenv("MPD_PORT");
+        qunsetenv("TARVIKA_MPD_MUSIC_DIR");
     }
 
     void write(const QStringList &files)
@@ -333,6 +366,52 @@ TEST_F(MpdPlayerTest, aFileCopiedIntoTheMusicFolderAfterTheDaemonsScanIsAdded)
     EXPECT_EQ(mpd->PlaylistLength(), 4);
     EXPECT_EQ(queueFiles(), (QStringList{longX, "new/jingle.ogg", shortA}));
     EXPECT_EQ(status().value("songid"), songId);
+}
+
+TEST_F(MpdPlayerTest, overTcpFilesOfTheMappedMusicFolderPlayAndOthersAreRefused)
+{
+    QTemporaryDir share;
+    const QString mount = share.filePath("music");
+    openOverTcp(mount + "/"); // the music directory, reached through a link
+    ASSERT_TRUE(QFile::link(daemon->musicFolder(), mount));
+    ASSERT_TRUE(QDir().mkpath(daemon->musicFolder() + "/jingles"));
+    ASSERT_TRUE(QFile::copy(shortA, daemon->musicFolder() + "/a.ogg"));
+    ASSERT_TRUE(QFile::copy(shortB, daemon->musicFolder() + "/jingles/b.ogg"));
+    daemon->updateDatabase();
+    const QString throughLink = mount + "/a.ogg";
+    const QString realPath = daemon->musicFolder() + "/jingles/b.ogg";
+    const QString copiedLater = mount + "/jingles/c.ogg";
+    ASSERT_TRUE(QFile::copy(shortC, daemon->musicFolder() + "/jingles/c.ogg"));
+    const QString outside = longX;
+
+    write({throughLink, outside, realPath, copiedLater});
+    try {
+        mpd->PlaylistLength();
+        FAIL() << "no error";
+    } catch (const PlayerError &e) {
+        const QString text = QString::fromStdString(e.what());
+        EXPECT_TRUE(text.contains(outside) && text.contains(mount) && text.contains("TARVIKA_MPD_MUSIC_DIR"))
+            << e.what();
+    }
+    EXPECT_EQ(mpd->PlaylistLength(), 4);
+    EXPECT_EQ(queueFiles(), (QStringList{"a.ogg", "jingles/b.ogg", "jingles/c.ogg"}));
+    EXPECT_EQ(mpd->PlaylistTitle(0), "Short A");
+    EXPECT_EQ(mpd->PlaylistTitle(3), "Short C");
+
+    mpd->setPlaylistPosition(0);
+    mpd->StartPlayback();
+    EXPECT_EQ(mpd->PlayState(), 1);
+    EXPECT_EQ(mpd->CurrentFileName(), throughLink);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return mpd->PlaylistPosition() == 2; }, kWaitMs)); // the refused row skipped
+    EXPECT_EQ(mpd->CurrentTitle(), "Short B");
+
+    mpd->setPlaylistPosition(1);
+    try {
+        mpd->StartPlayback();
+        FAIL() << "no error";
+    } catch (const PlayerError &e) {
+        EXPECT_TRUE(QString::fromStdString(e.what()).contains(outside)) << e.what();
+    }
 }
 
 TEST_F(MpdPlayerTest, aFullQueueReachesTheCaller)
