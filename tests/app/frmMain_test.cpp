@@ -147,6 +147,7 @@ TEST(frmMain, MenusAndToolbarButtonsCarryTheirCaptions)
         EXPECT_EQ(b.button->toolTip(), b.tooltip) << b.caption;
     }
     EXPECT_EQ(f.Toolbar->actions(), order);
+}
 
 TEST(frmMain, StartUpOnAPlayerOnAirTakesOverItsListAndPlaysOn)
 {
