@@ -1,6 +1,7 @@
 // A broadcast run from the main window against each real player: the embedded
 // engine and a private Music Player Daemon. The contract is the same for both.
 #include "MpdDaemon.h"
+#include "PlayerEngine.h"
 #include "ScriptedDialogs.h"
 #include "ToneFiles.h"
 #include "app/frmMain.h"
@@ -19,25 +20,6 @@ namespace {
 
 constexpr int Patience = 30000; // ms: generous, the machine may be busy
 
-struct Engine {
-    std::unique_ptr<MpdDaemon> daemon;
-    std::unique_ptr<player::Player> player;
-};
-
-Engine startEngine(const std::string &kind)
-{
-    Engine e;
-    if (kind == "mpd") {
-        e.daemon = std::make_unique<MpdDaemon>();
-        qputenv("MPD_HOST", e.daemon->socketPath().toUtf8());
-        e.player = std::make_unique<player::MpdPlayer>();
-        qunsetenv("MPD_HOST");
-    } else {
-        e.player = std::make_unique<player::MpvPlayer>(nullptr, QStringLiteral("null"));
-    }
-    return e;
-}
-
 class Broadcast : public ::testing::TestWithParam<std::string> {
 protected:
     void SetUp() override
@@ -46,7 +28,7 @@ protected:
         b = tones.make("b ä.ogg", 3, "Beta");
         c = tones.make("c.ogg", 40, "Gamma", {}, 330);
         d = tones.make("d.flac", 3);
-        engine = startEngine(GetParam());
+        engine = PlayerEngine::start(GetParam());
         form = std::make_unique<app::frmMain>(*engine.player, media, dialogs);
         form->endProgram = [] {};
         form->Form_Load();
@@ -166,7 +148,7 @@ protected:
 
     ToneFiles tones;
     QString a, b, c, d;
-    Engine engine;
+    PlayerEngine engine;
     ScriptedDialogs dialogs;
     MciInterpreter media{MediaDeviceOptions{"null", {}}};
     std::unique_ptr<app::frmMain> form;
@@ -382,23 +364,49 @@ TEST_P(Broadcast, RowsShowTheirTitlesAndLengthsWithoutASongChange)
 INSTANTIATE_TEST_SUITE_P(Players, Broadcast, ::testing::Values("mpv", "mpd"),
                          [](const auto &info) { return info.param; });
 
-TEST(BroadcastStartUp, WithoutADaemonTheProgramSaysSoAndEnds)
+namespace {
+
+// The window started on the daemon binding at `socket`: what it said, and how often it ended.
+struct StartUp {
+    ScriptedDialogs dialogs;
+    int ends = 0;
+    bool loaded = false;
+};
+
+std::unique_ptr<StartUp> startUpOn(const QString &socket)
 {
-    qputenv("MPD_HOST", QDir::temp().filePath("tarvika-no-daemon.sock").toUtf8());
+    qputenv("MPD_HOST", socket.toUtf8());
     player::MpdPlayer player;
     qunsetenv("MPD_HOST");
-    ScriptedDialogs dialogs;
+    auto result = std::make_unique<StartUp>();
     MciInterpreter media{MediaDeviceOptions{"null", {}}};
-    app::frmMain form(player, media, dialogs);
-    int ends = 0;
-    form.endProgram = [&] { ++ends; };
+    app::frmMain form(player, media, result->dialogs);
+    form.endProgram = [&] { ++result->ends; };
     form.Form_Load();
-    ASSERT_EQ(dialogs.messages.size(), 1u);
-    EXPECT_EQ(dialogs.messages[0].text, "Winamp is not running!");
-    EXPECT_EQ(ends, 1);
+    result->loaded = form.Loaded();
+    return result;
 }
 
-// A console started on a playout server that is on air takes the broadcast over.
+} // namespace
+
+TEST(BroadcastStartUp, WithoutADaemonTheProgramSaysSoAndEnds)
+{
+    const auto s = startUpOn(QDir::temp().filePath("tarvika-no-daemon.sock"));
+    ASSERT_EQ(s->dialogs.messages.size(), 1u);
+    EXPECT_EQ(s->dialogs.messages[0].text, "Winamp is not running!");
+    EXPECT_EQ(s->ends, 1);
+}
+
+TEST(BroadcastStartUp, ADaemonThatRefusesToStopIsReportedAndTheProgramEnds)
+{
+    MpdDaemon daemon(QStringLiteral("default_permissions \"read\"\n"));
+    const auto s = startUpOn(daemon.socketPath());
+    ASSERT_EQ(s->dialogs.messages.size(), 1u);
+    EXPECT_TRUE(s->dialogs.messages[0].text.contains("permission")) << s->dialogs.messages[0].text.toStdString();
+    EXPECT_EQ(s->ends, 1);
+    EXPECT_FALSE(s->loaded);
+}
+
 TEST(BroadcastStartUp, OnADaemonOnAirTheSongPlaysOnAndTheWindowTakesOver)
 {
     ToneFiles tones;
@@ -455,22 +463,4 @@ TEST(BroadcastStartUp, OnADaemonOnAirTheSongPlaysOnAndTheWindowTakesOver)
     form.cmdPlay_Click();
     ASSERT_TRUE(QTest::qWaitFor([&] { return status("state") == "play" && status("song") == "2"; }, Patience));
     EXPECT_TRUE(dialogs.messages.empty());
-}
-
-TEST(BroadcastStartUp, ADaemonThatRefusesToStopIsReportedAndTheProgramEnds)
-{
-    MpdDaemon daemon(QStringLiteral("default_permissions \"read\"\n"));
-    qputenv("MPD_HOST", daemon.socketPath().toUtf8());
-    player::MpdPlayer player;
-    qunsetenv("MPD_HOST");
-    ScriptedDialogs dialogs;
-    MciInterpreter media{MediaDeviceOptions{"null", {}}};
-    app::frmMain form(player, media, dialogs);
-    int ends = 0;
-    form.endProgram = [&] { ++ends; };
-    form.Form_Load();
-    ASSERT_EQ(dialogs.messages.size(), 1u);
-    EXPECT_TRUE(dialogs.messages[0].text.contains("permission")) << dialogs.messages[0].text.toStdString();
-    EXPECT_EQ(ends, 1);
-    EXPECT_FALSE(form.Loaded());
 }
