@@ -8,6 +8,7 @@
 #include "mci/device/MciInterpreter.h"
 #include "player/mpd/MpdPlayer.h"
 #include "player/mpv/MpvPlayer.h"
+#include "DropFiles.h"
 
 #include <QDir>
 #include <QFile>
@@ -40,14 +41,7 @@ protected:
         engine.player.reset();
     }
 
-    void drop(const QStringList &files)
-    {
-        ui::DataObject data{files};
-        ui::Long effect = 1;
-        ui::Integer button = 1, shift = 0;
-        float x = 0, y = 0;
-        form->pls.events.OLEDragDrop(data, effect, button, shift, x, y);
-    }
+    void drop(const QStringList &files) { dropFiles(form->pls, files); }
     player::Player &player() { return *engine.player; }
 
     // What the engine itself airs, read from the engine (the daemon's own status), not from the window.

@@ -5,6 +5,7 @@
 #include "ScriptedDialogs.h"
 #include "app/frmMain.h"
 #include "mci/device/MciInterpreter.h"
+#include "DropFiles.h"
 
 #include <QTest>
 #include <gtest/gtest.h>
@@ -35,14 +36,7 @@ protected:
         songs.push_back(files.make(name, seconds, frequency));
         return songs.back();
     }
-    void drop(const QStringList &files)
-    {
-        ui::DataObject data{files};
-        ui::Long effect = 1;
-        ui::Integer button = 1, shift = 0;
-        float x = 0, y = 0;
-        form->pls.events.OLEDragDrop(data, effect, button, shift, x, y);
-    }
+    void drop(const QStringList &files) { dropFiles(form->pls, files); }
     void doubleClick(int row)
     {
         form->pls.SelectIndex(ui::Integer(row));

@@ -4,6 +4,7 @@
 #include "player/RecordingPlayer.h"
 
 #include "ui/Twips.h"
+#include "DropFiles.h"
 #include <QGroupBox>
 #include <QLabel>
 #include <QMenu>
@@ -48,15 +49,7 @@ struct Window {
     }
     // The calls that change the player, without the reads.
     QStringList writes() const { return player.calls().filter(QRegularExpression("^(?!.* -> )")); }
-    void drop(const QStringList &files)
-    {
-        ui::DataObject data{files};
-        ui::Long effect = 1;
-        ui::Integer button = 1, shift = 0;
-        float x = 0, y = 0;
-        form.pls.events.OLEDragDrop(data, effect, button, shift, x, y);
-        EXPECT_EQ(effect, 0);
-    }
+    void drop(const QStringList &files) { EXPECT_EQ(dropFiles(form.pls, files), 0); }
 };
 
 } // namespace

@@ -4,6 +4,7 @@
 #include "ScriptedDialogs.h"
 #include "app/frmMain.h"
 #include "mci/device/MciInterpreter.h"
+#include "DropFiles.h"
 
 #include <QStringList>
 #include <memory>
@@ -33,12 +34,5 @@ struct BroadcastWindow {
     player::Player &player() { return *engine.player; }
 
     // Files dropped on the playlist.
-    void drop(const QStringList &files)
-    {
-        ui::DataObject data{files};
-        ui::Long effect = 1;
-        ui::Integer button = 1, shift = 0;
-        float x = 0, y = 0;
-        form->pls.events.OLEDragDrop(data, effect, button, shift, x, y);
-    }
+    void drop(const QStringList &files) { dropFiles(form->pls, files); }
 };

@@ -36,22 +36,24 @@ FileTags::~FileTags()
 
 QString FileTags::title(const QString &path)
 {
-    QMutexLocker lock(&m_mutex);
-    const auto found = m_tags.constFind(path);
-    if (found != m_tags.cend())
-        return found->title;
-    enqueue(path);
-    return fileNameTitle(path);
+    const std::optional<Tags> tags = known(path);
+    return tags ? tags->title : fileNameTitle(path);
 }
 
 int FileTags::seconds(const QString &path)
 {
+    const std::optional<Tags> tags = known(path);
+    return tags ? tags->seconds : -1;
+}
+
+std::optional<FileTags::Tags> FileTags::known(const QString &path)
+{
     QMutexLocker lock(&m_mutex);
     const auto found = m_tags.constFind(path);
     if (found != m_tags.cend())
-        return found->seconds;
+        return *found;
     enqueue(path);
-    return -1;
+    return std::nullopt;
 }
 
 void FileTags::prefetch(const QStringList &paths)

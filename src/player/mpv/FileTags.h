@@ -7,6 +7,7 @@
 #include <QThreadPool>
 #include <deque>
 #include <functional>
+#include <optional>
 
 namespace player {
 
@@ -35,8 +36,9 @@ private:
         QString title;
         int seconds = 0;
     };
-    static Tags read(const QString &path); // on the calling thread
-    void enqueue(const QString &path);     // m_mutex held
+    std::optional<Tags> known(const QString &path); // queues the file when it is not
+    static Tags read(const QString &path);          // on the calling thread
+    void enqueue(const QString &path);              // m_mutex held
     void work();
 
     std::function<void()> m_learned;
