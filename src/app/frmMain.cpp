@@ -331,6 +331,9 @@ void frmMain::wire()
     pls.events.ListChange = entry([this] { pls_ListChange(); });
     connect(&Winamp, &player::Player::SongChange, this, entry([this] { Winamp_SongChange(); }));
     connect(&Winamp, &player::Player::PlaylistInfoChange, this, entry([this] { Winamp_PlaylistInfoChange(); }));
+    // Shown as a handler's failure is: the call that met it has long returned.
+    connect(&Winamp, &player::Player::Failure, this,
+            entry([](const QString &message) { throw player::PlayerError(message.toStdString()); }));
 
     // The queue tree; its drops come through the event filter.
     connect(trvQueue, &QTreeWidget::itemClicked, this, entry([this] { trvQueue_Click(); }));

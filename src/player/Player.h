@@ -44,7 +44,9 @@ enum State : Long { Stopped = 0, Playing = 1, Paused = 3 };
 //
 // Playing an entry whose file cannot be played throws a PlayerError that names the
 // file, at once, and leaves the song on air as it was; skipping passes over such
-// entries. A failure is thrown by the call that met it, never kept for a later one.
+// entries. A failure is thrown by the call that met it, never kept for a later one;
+// a binding that carries a call out after it returned (the daemon's) reports what
+// failed then through Failure, once.
 class Player : public QObject {
     Q_OBJECT
 
@@ -92,6 +94,8 @@ signals:
     void SongChange();
     // Titles or lengths of entries that were not known before are known now.
     void PlaylistInfoChange();
+    // A call failed after it returned; the text is for the operator.
+    void Failure(const QString &message);
 };
 
 } // namespace player

@@ -83,6 +83,30 @@ protected:
         qunsetenv("TARVIKA_MPD_MUSIC_DIR");
     }
 
+    // Until the binding has carried out every call made so far.
+    void settle() const { ASSERT_TRUE(QTest::qWaitFor([&] { return mpd->caughtUp(); }, kWaitMs)); }
+
+    // Until the titles and lengths of every row are known.
+    void learnAll() const
+    {
+        ASSERT_TRUE(QTest::qWaitFor(
+            [&] {
+                for (long row = 0; row < mpd->PlaylistLength(); ++row)
+                    if (mpd->PlaylistSongLength(row) < 0)
+                        return false;
+                return true;
+            },
+            kWaitMs));
+    }
+
+    // The text of the next failure reported after its call returned.
+    static QString nextFailure(QSignalSpy &failures)
+    {
+        if (failures.isEmpty() && !failures.wait(kWaitMs))
+            return {};
+        return failures.takeFirst().at(0).toString();
+    }
+
     void write(const QStringList &files)
     {
         mpd->ClearPlaylist();
@@ -133,15 +157,15 @@ TEST_F(MpdPlayerTest, playsFromTheTopAndReportsEverySongChangeOnTheUiThread)
     EXPECT_EQ(mpd->PlayState(), 1);
     EXPECT_EQ(mpd->PlaylistPosition(), 0);
     EXPECT_EQ(mpd->CurrentFileName(), shortA);
-    EXPECT_EQ(mpd->SongLength(), 2);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return mpd->SongLength() == 2; }, kWaitMs));
 
     // The daemon advances by itself.
     ASSERT_TRUE(QTest::qWaitFor([&] { return positions.contains(1); }, kWaitMs));
-    EXPECT_EQ(mpd->CurrentTitle(), "Short B");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return mpd->CurrentTitle() == "Short B"; }, kWaitMs));
     ASSERT_TRUE(QTest::qWaitFor([&] { return mpd->PlaylistPosition() == 2; }, kWaitMs));
     const long before = mpd->Position();
     ASSERT_TRUE(QTest::qWaitFor([&] { return mpd->Position() > before + 300; }, kWaitMs));
-    EXPECT_EQ(mpd->SongLength(), 60);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return mpd->SongLength() == 60; }, kWaitMs));
 
     mpd->NextTrack();
     ASSERT_TRUE(QTest::qWaitFor([&] { return positions.endsWith(3); }, kWaitMs));
@@ -174,6 +198,7 @@ TEST_F(MpdPlayerTest, playsFromTheTopAndReportsEverySongChangeOnTheUiThread)
 
     // Closing leaves the shared daemon as it is.
     mpd->StartPlayback();
+    settle();
     mpd->SendCommand(40001);
     EXPECT_EQ(mpd->IsRunning(), 0);
     EXPECT_EQ(mpd->PlayState(), 0);
@@ -205,6 +230,7 @@ TEST_F(MpdPlayerTest, finishesTheSongThenStopsAndPlayGoesOnWithTheNext)
     mpd->SendCommand(40045);
     EXPECT_EQ(mpd->PlayState(), 1);
     EXPECT_EQ(mpd->PlaylistPosition(), 1);
+    settle();
     EXPECT_EQ(status().value("song"), "1");
     // The next song is not cut short: single mode is off again.
     ASSERT_TRUE(QTest::qWaitFor([&] { return mpd->PlaylistPosition() == 2; }, kWaitMs));
@@ -215,6 +241,7 @@ TEST_F(MpdPlayerTest, titlesComeFromTheTagsOrTheFileName)
 {
     open();
     write({bothTags, titleOnly, untagged});
+    learnAll();
     const QStringList expected{"Band - Song", "Only Title", "untagged"};
     for (int i = 0; i < expected.size(); ++i) {
         EXPECT_EQ(mpd->PlaylistTitle(i), expected[i]);
@@ -226,6 +253,7 @@ TEST_F(MpdPlayerTest, titlesComeFromTheTagsOrTheFileName)
     EXPECT_EQ(mpd->PlaylistTitle(-1), "");
     // A jingle under half a second still has a length: 0 would read as no song.
     write({tones->make("blip.ogg", 0.3)});
+    learnAll();
     mpd->setPlaylistPosition(0);
     EXPECT_EQ(mpd->SongLength(), 1);
 }
@@ -236,6 +264,7 @@ TEST_F(MpdPlayerTest, rewritesLeaveTheSongOnAirPlayingAndTheQueueEqualToTheList)
     write({longX});
     mpd->setPlaylistPosition(0);
     mpd->StartPlayback();
+    settle();
     ASSERT_TRUE(QTest::qWaitFor([&] { return elapsed() > 0.2; }, kWaitMs));
     const QString songId = status().value("songid");
 
@@ -271,6 +300,7 @@ TEST_F(MpdPlayerTest, rewritesLeaveTheSongOnAirPlayingAndTheQueueEqualToTheList)
     const quint64 before = mpd->roundTrips();
     mpd->setCommandListLimit(1024);
     write(many);
+    settle();
     EXPECT_EQ(mpd->PlaylistLength(), many.size());
     EXPECT_GT(mpd->roundTrips() - before, 1u);
     EXPECT_EQ(queueFiles(), many);
@@ -280,6 +310,7 @@ TEST_F(MpdPlayerTest, rewritesLeaveTheSongOnAirPlayingAndTheQueueEqualToTheList)
     // The file on air gone from the list: it plays on, before the entry in its place (here none:
     // the rows kept stand before it), and no position counts it; once the daemon leaves it, it goes.
     write({shortB, shortA});
+    settle();
     EXPECT_EQ(mpd->PlaylistLength(), 2);
     EXPECT_EQ(queueFiles(), QStringList({shortB, shortA, longX}));
     EXPECT_EQ(status().value("songid"), songId);
@@ -288,6 +319,7 @@ TEST_F(MpdPlayerTest, rewritesLeaveTheSongOnAirPlayingAndTheQueueEqualToTheList)
     EXPECT_EQ(mpd->CurrentFileName(), longX);
     EXPECT_EQ(mpd->SongLength(), 60);
     write({});
+    settle();
     EXPECT_EQ(mpd->PlaylistLength(), 0);
     EXPECT_EQ(queueFiles(), QStringList{longX});
     EXPECT_EQ(status().value("songid"), songId);
@@ -302,33 +334,34 @@ TEST_F(MpdPlayerTest, refusedFilesReachTheCallerAndKeepRowsAndPositionsMatched)
     const QString missing = tones->folder() + "/missing.ogg";
     const QString folder = tones->folder();
     const QString injected = tones->folder() + "/x.ogg\nclear";
+    QSignalSpy failures(mpd.get(), &MpdPlayer::Failure);
     write({shortA, missing, shortB, folder, injected, shortC});
-    try {
-        mpd->PlaylistLength();
-        FAIL() << "no error";
-    } catch (const PlayerError &e) {
-        const QString text = QString::fromStdString(e.what());
-        EXPECT_TRUE(text.contains(missing)) << e.what();
-        EXPECT_TRUE(text.contains(folder)) << e.what();
-        EXPECT_TRUE(text.contains("line break")) << e.what();
-    }
+    const QString text = nextFailure(failures);
+    EXPECT_TRUE(text.contains(missing)) << text.toStdString();
+    EXPECT_TRUE(text.contains(folder)) << text.toStdString();
+    EXPECT_TRUE(text.contains("line break")) << text.toStdString();
+    settle();
     EXPECT_EQ(mpd->PlaylistLength(), 6);
     EXPECT_EQ(queueFiles(), (QStringList{shortA, shortB, shortC}));
     EXPECT_EQ(mpd->PlaylistTitle(1), "missing");
-    EXPECT_EQ(mpd->PlaylistTitle(2), "Short B");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return mpd->PlaylistTitle(2) == "Short B"; }, kWaitMs));
 
     mpd->setPlaylistPosition(2);
     mpd->StartPlayback();
+    settle();
     EXPECT_EQ(status().value("song"), "1");
     EXPECT_EQ(mpd->PlaylistPosition(), 2);
     EXPECT_EQ(mpd->CurrentFileName(), shortB);
 
     mpd->setPlaylistPosition(1);
-    EXPECT_THROW(mpd->StartPlayback(), PlayerError);
+    EXPECT_THROW(mpd->StartPlayback(), PlayerError); // known at once: nothing waits for the daemon
+    settle();
     EXPECT_EQ(status().value("song"), "1");
 
     // The refused rows are not sent again; rows after them still line up.
     write({shortA, missing, shortB, folder, injected, shortC, shortA});
+    settle();
+    EXPECT_TRUE(failures.isEmpty());
     EXPECT_EQ(mpd->PlaylistLength(), 7);
     EXPECT_EQ(queueFiles(), (QStringList{shortA, shortB, shortC, shortA}));
 
@@ -336,9 +369,11 @@ TEST_F(MpdPlayerTest, refusedFilesReachTheCallerAndKeepRowsAndPositionsMatched)
     write({longX});
     mpd->setPlaylistPosition(0);
     mpd->StartPlayback();
+    settle();
     const QString songId = status().value("songid");
     write({shortA, missing, shortB, shortC, longX, shortA});
-    EXPECT_THROW(mpd->PlaylistLength(), PlayerError);
+    EXPECT_TRUE(nextFailure(failures).contains(missing));
+    settle();
     EXPECT_EQ(mpd->PlaylistLength(), 6);
     EXPECT_EQ(queueFiles(), (QStringList{shortA, shortB, shortC, longX, shortA}));
     EXPECT_EQ(status().value("songid"), songId);
@@ -355,14 +390,18 @@ TEST_F(MpdPlayerTest, aFileCopiedIntoTheMusicFolderAfterTheDaemonsScanIsAdded)
 
     write({longX});
     mpd->StartPlayback();
+    settle();
     const QString songId = status().value("songid");
     write({longX, fresh, shortA});
+    settle();
     EXPECT_EQ(mpd->PlaylistLength(), 3);
     EXPECT_EQ(queueFiles(), (QStringList{longX, "new/jingle.ogg", shortA})); // the daemon names its own files so
     EXPECT_EQ(status().value("songid"), songId);
 
+    QSignalSpy failures(mpd.get(), &MpdPlayer::Failure);
     write({longX, fresh, absent, shortA});
-    EXPECT_THROW(mpd->PlaylistLength(), PlayerError);
+    EXPECT_TRUE(nextFailure(failures).contains(absent));
+    settle();
     EXPECT_EQ(mpd->PlaylistLength(), 4);
     EXPECT_EQ(queueFiles(), (QStringList{longX, "new/jingle.ogg", shortA}));
     EXPECT_EQ(status().value("songid"), songId);
@@ -384,17 +423,15 @@ TEST_F(MpdPlayerTest, overTcpFilesOfTheMappedMusicFolderPlayAndOthersAreRefused)
     ASSERT_TRUE(QFile::copy(shortC, daemon->musicFolder() + "/jingles/c.ogg"));
     const QString outside = longX;
 
+    QSignalSpy failures(mpd.get(), &MpdPlayer::Failure);
     write({throughLink, outside, realPath, copiedLater});
-    try {
-        mpd->PlaylistLength();
-        FAIL() << "no error";
-    } catch (const PlayerError &e) {
-        const QString text = QString::fromStdString(e.what());
-        EXPECT_TRUE(text.contains(outside) && text.contains(mount) && text.contains("TARVIKA_MPD_MUSIC_DIR"))
-            << e.what();
-    }
+    const QString text = nextFailure(failures);
+    EXPECT_TRUE(text.contains(outside) && text.contains(mount) && text.contains("TARVIKA_MPD_MUSIC_DIR"))
+        << text.toStdString();
+    settle();
     EXPECT_EQ(mpd->PlaylistLength(), 4);
     EXPECT_EQ(queueFiles(), (QStringList{"a.ogg", "jingles/b.ogg", "jingles/c.ogg"}));
+    learnAll();
     EXPECT_EQ(mpd->PlaylistTitle(0), "Short A");
     EXPECT_EQ(mpd->PlaylistTitle(3), "Short C");
 
@@ -403,7 +440,7 @@ TEST_F(MpdPlayerTest, overTcpFilesOfTheMappedMusicFolderPlayAndOthersAreRefused)
     EXPECT_EQ(mpd->PlayState(), 1);
     EXPECT_EQ(mpd->CurrentFileName(), throughLink);
     ASSERT_TRUE(QTest::qWaitFor([&] { return mpd->PlaylistPosition() == 2; }, kWaitMs)); // the refused row skipped
-    EXPECT_EQ(mpd->CurrentTitle(), "Short B");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return mpd->CurrentTitle() == "Short B"; }, kWaitMs));
 
     mpd->setPlaylistPosition(1);
     try {
@@ -420,8 +457,10 @@ TEST_F(MpdPlayerTest, aFullQueueReachesTheCaller)
     QStringList rows;
     for (int i = 0; i < 6; ++i)
         rows << shortA;
+    QSignalSpy failures(mpd.get(), &MpdPlayer::Failure);
     write(rows);
-    EXPECT_THROW(mpd->PlaylistLength(), PlayerError);
+    EXPECT_FALSE(nextFailure(failures).isEmpty());
+    settle();
     EXPECT_EQ(mpd->PlaylistLength(), 6);
     EXPECT_EQ(queueFiles().size(), 4);
 }
@@ -434,6 +473,7 @@ TEST_F(MpdPlayerTest, commandsStillWorkAfterTheDaemonClosedAnUnusedConnection)
     QTest::qWait(3500);
     mpd->setPlaylistPosition(1);
     mpd->StartPlayback();
+    settle();
     EXPECT_EQ(mpd->IsRunning(), 1);
     EXPECT_EQ(mpd->PlayState(), 1);
     EXPECT_EQ(status().value("song"), "1");
@@ -486,7 +526,8 @@ TEST_F(MpdPlayerTest, aDaemonLostWhilePlayingIsFoundAgainWhenItReturns)
     ASSERT_EQ(mpd->PlayState(), 1);
 
     daemon->kill();
-    // Every call answers as for a player that is not running, and none blocks for long.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return mpd->IsRunning() == 0; }, kWaitMs));
+    // Every call answers as for a player that is not running.
     mpd->StopPlayback();
     mpd->StartPlayback();
     write({shortA, longX});
@@ -501,6 +542,7 @@ TEST_F(MpdPlayerTest, aDaemonLostWhilePlayingIsFoundAgainWhenItReturns)
     mpd->setPlaylistPosition(1);
     mpd->StartPlayback();
     EXPECT_EQ(mpd->PlayState(), 1);
+    settle();
     EXPECT_EQ(mpd->CurrentFileName(), longX);
     EXPECT_EQ(status().value("state"), "play");
 }
@@ -513,10 +555,17 @@ TEST_F(MpdPlayerTest, aDaemonThatStopsAnsweringIsTakenForLostUntilItAnswersAgain
     write({longX});
     mpd->setPlaylistPosition(0);
     mpd->StartPlayback();
+    settle();
 
     daemon->freeze();
-    EXPECT_EQ(mpd->Position(), 0); // waits no longer than MPD_TIMEOUT
-    EXPECT_EQ(mpd->IsRunning(), 0);
+    // Asking for the time played makes the binding ask the daemon, which is taken for lost after MPD_TIMEOUT.
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            mpd->Position();
+            return mpd->IsRunning() == 0;
+        },
+        kWaitMs));
+    EXPECT_EQ(mpd->Position(), 0);
     EXPECT_EQ(mpd->PlayState(), 0);
     QTest::qWait(1500); // a reconnection attempt meets the hung daemon too
 
@@ -524,6 +573,41 @@ TEST_F(MpdPlayerTest, aDaemonThatStopsAnsweringIsTakenForLostUntilItAnswersAgain
     ASSERT_TRUE(QTest::qWaitFor([&] { return mpd->IsRunning() == 1; }, kWaitMs));
     EXPECT_EQ(mpd->PlayState(), 1);
     EXPECT_EQ(mpd->CurrentFileName(), longX);
+}
+
+TEST_F(MpdPlayerTest, whileTheDaemonIsFrozenCallsReturnAtOnceAndTakeEffectWhenItAnswers)
+{
+    qputenv("MPD_TIMEOUT", "60"); // a daemon that answers again before this is only slow
+    open();
+    qunsetenv("MPD_TIMEOUT");
+    write({longX, shortA, shortB});
+    mpd->setPlaylistPosition(0);
+    mpd->StartPlayback();
+    settle();
+    const QString songId = status().value("songid");
+    QSignalSpy failures(mpd.get(), &MpdPlayer::Failure);
+
+    daemon->freeze();
+    write({longX, shortB, shortA});
+    mpd->NextTrack();
+    // Answered from what the binding knows, with the calls laid over it; none of them waited.
+    EXPECT_FALSE(mpd->caughtUp());
+    EXPECT_EQ(mpd->IsRunning(), 1);
+    EXPECT_EQ(mpd->PlaylistLength(), 3);
+    EXPECT_EQ(mpd->PlaylistFileName(1), shortB);
+    EXPECT_EQ(mpd->PlayState(), 1);
+    EXPECT_EQ(mpd->PlaylistPosition(), 1);
+    EXPECT_EQ(mpd->CurrentFileName(), shortB);
+
+    daemon->thaw();
+    settle();
+    EXPECT_EQ(queueFiles(), (QStringList{longX, shortB, shortA}));
+    const auto now = status();
+    EXPECT_EQ(now.value("state"), "play");
+    EXPECT_EQ(now.value("song"), "1");
+    EXPECT_NE(now.value("songid"), songId);
+    EXPECT_EQ(mpd->PlaylistPosition(), 1);
+    EXPECT_TRUE(failures.isEmpty());
 }
 
 } // namespace

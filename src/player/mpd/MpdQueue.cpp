@@ -1,0 +1,173 @@
+#include "player/mpd/MpdQueue.h"
+
+#include "player/PlaylistEdit.h"
+
+#include <QStringList>
+#include <algorithm>
+#include <mpd/client.h>
+
+namespace player {
+
+QString refusalText(const QString &path, const QString &message)
+{
+    return message.contains(path) || message.contains(path.simplified()) ? message : path + ": " + message;
+}
+
+int MpdQueue::daemonPosition(int index) const
+{
+    if (m_refused == 0)
+        return index;
+    return int(std::count_if(m_entries.begin(), m_entries.begin() + index, [](const Entry &e) { return e.id >= 0; }));
+}
+
+int MpdQueue::indexOfSong(int id, int daemonPosition) const
+{
+    if (id < 0)
+        return -1;
+    if (m_refused == 0 && daemonPosition >= 0 && daemonPosition < size() && at(daemonPosition).id == id)
+        return daemonPosition;
+    const auto it = std::find_if(m_entries.begin(), m_entries.end(), [id](const Entry &e) { return e.id == id; });
+    return it == m_entries.end() ? -1 : int(it - m_entries.begin());
+}
+
+int MpdQueue::indexOfKey(quint64 key, int hint) const
+{
+    if (hint >= 0 && hint < size() && at(hint).key == key)
+        return hint;
+    const auto it = std::find_if(m_entries.begin(), m_entries.end(), [key](const Entry &e) { return e.key == key; });
+    return it == m_entries.end() ? -1 : int(it - m_entries.begin());
+}
+
+std::vector<QString> MpdQueue::rowPaths() const
+{
+    std::vector<QString> paths;
+    paths.reserve(m_entries.size());
+    for (int i = 0; i < size(); ++i)
+        if (i != m_ghost)
+            paths.push_back(at(i).path);
+    return paths;
+}
+
+void MpdQueue::clear()
+{
+    for (const Entry &e : m_entries)
+        if (e.id >= 0)
+            m_pathOfId.insert(e.id, e.path);
+    m_entries.clear();
+    m_refused = 0;
+    m_ghostKey = 0;
+    m_ghost = -1;
+}
+
+void MpdQueue::replace(std::vector<Entry> fresh, const std::function<QString(const QString &)> &uriOf)
+{
+    QHash<int, const Entry *> known;
+    for (const Entry &e : m_entries)
+        if (e.id >= 0)
+            known.insert(e.id, &e);
+    for (Entry &e : fresh) {
+        const Entry *old = known.value(e.id);
+        e.key = old ? old->key : m_nextKey++;
+        const QString remembered = old ? old->path : m_pathOfId.value(e.id);
+        if (!remembered.isEmpty() && (old || uriOf(remembered) == e.uri))
+            e.path = remembered;
+    }
+    m_entries = std::move(fresh);
+    m_refused = 0;
+    m_pathOfId.clear();
+    locateGhost();
+}
+
+// The song on air plays on even when its file has left the list: it stays as the ghost,
+// before the entry that took its place, so the daemon goes on with that one.
+MpdQueue::Rewrite MpdQueue::plan(const std::vector<QString> &wanted, int onAir) const
+{
+    std::vector<QString> paths;
+    std::vector<bool> onDaemon;
+    paths.reserve(m_entries.size());
+    onDaemon.reserve(m_entries.size());
+    for (const Entry &e : m_entries) {
+        paths.push_back(e.path);
+        onDaemon.push_back(e.id >= 0);
+    }
+    Rewrite rewrite;
+    rewrite.target = wanted;
+    if (onAir >= 0 && std::find(wanted.begin(), wanted.end(), paths[onAir]) == wanted.end()) {
+        const QStringList from(paths.begin(), paths.end());
+        const QStringList to(wanted.begin(), wanted.end());
+        rewrite.ghostSlot = PlaylistEdit::plan(from, to, onAir).mapIndex(onAir);
+        rewrite.target.insert(rewrite.target.begin() + rewrite.ghostSlot, paths[onAir]);
+    }
+    rewrite.plan = QueuePlan::make(paths, onDaemon, onAir, rewrite.target);
+    return rewrite;
+}
+
+// Kept entries, added ones, and the refused file (all files from it on when the
+// queue is full; none when it is to be sent again). Entries appended but not yet
+// moved into place stand at the end.
+void MpdQueue::rebuild(const Rewrite &rewrite, const std::vector<int> &ids, int failed, bool full, bool retry,
+                       const QString &message)
+{
+    const QueuePlan &plan = rewrite.plan;
+    const auto applied = [failed](int edit) { return failed < 0 || edit < failed; };
+    std::vector<int> addOf(rewrite.target.size(), -1);
+    for (size_t k = 0; k < plan.edits.size(); ++k)
+        if (plan.edits[k].kind == QueueEdit::Add)
+            addOf[plan.edits[k].wanted] = int(k);
+
+    quint64 ghostKey = 0;
+    std::vector<Entry> next;
+    std::vector<Entry> unplaced;
+    next.reserve(rewrite.target.size());
+    for (size_t j = 0; j < rewrite.target.size(); ++j) {
+        const int source = plan.source[j];
+        const int k = addOf[j];
+        if (source >= 0) {
+            if (int(j) == rewrite.ghostSlot)
+                ghostKey = m_entries[source].key;
+            next.push_back(std::move(m_entries[source]));
+            continue;
+        }
+        if (!applied(k) && (k != failed || retry) && !full)
+            continue; // not sent: the next plan adds it
+        Entry e;
+        e.key = m_nextKey++;
+        e.path = rewrite.target[j];
+        if (!applied(k)) {
+            e.refusal = refusalText(rewrite.target[j], message);
+        } else {
+            e.id = ids[k];
+            if (!applied(plan.edits[k].placedBy)) {
+                unplaced.push_back(std::move(e));
+                continue;
+            }
+        }
+        next.push_back(std::move(e));
+    }
+    std::move(unplaced.begin(), unplaced.end(), std::back_inserter(next));
+    m_entries = std::move(next);
+    m_refused = int(std::count_if(m_entries.begin(), m_entries.end(), [](const Entry &e) { return e.id < 0; }));
+    m_ghostKey = ghostKey;
+    locateGhost();
+}
+
+void MpdQueue::setTags(int index, const mpd_song *song) { setTags(m_entries[size_t(index)], song); }
+
+void MpdQueue::setTags(Entry &e, const mpd_song *song)
+{
+    const auto tag = [song](mpd_tag_type type) { return QString::fromUtf8(mpd_song_get_tag(song, type, 0)); };
+    e.title = tag(MPD_TAG_TITLE);
+    e.artist = tag(MPD_TAG_ARTIST);
+    e.durationMs = mpd_song_get_duration_ms(song);
+    e.tagged = true;
+}
+
+void MpdQueue::locateGhost()
+{
+    const int index = m_ghostKey ? indexOfKey(m_ghostKey, m_ghost) : -1;
+    if (index < 0)
+        m_ghostKey = 0;
+    m_ghost = index;
+}
+
+} // namespace player

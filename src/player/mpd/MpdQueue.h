@@ -1,0 +1,77 @@
+#pragma once
+
+#include "player/mpd/QueuePlan.h"
+
+#include <QHash>
+#include <QString>
+#include <functional>
+#include <vector>
+
+struct mpd_song;
+
+namespace player {
+
+// The daemon's queue as the rows see it: every entry the caller wrote, the ones
+// the daemon holds (with its ids) and the ones it refused (without), plus the
+// ghost: the song on air whose file left the list, kept in the daemon's queue
+// before the entry that took its place until the daemon leaves it. Rows count
+// every entry but the ghost.
+class MpdQueue {
+public:
+    struct Entry {
+        quint64 key = 0; // ours, stable while the entry lives
+        int id = -1;     // the daemon's; -1 when it refused the file
+        QString path;    // as appended
+        QString uri;     // the daemon's name, when it listed the entry
+        QString title;
+        QString artist;
+        unsigned durationMs = 0;
+        bool tagged = false;
+        QString refusal; // why the daemon does not hold it
+    };
+    // A rewrite in the making: the edits, and the list they lead to.
+    struct Rewrite {
+        QueuePlan plan;
+        std::vector<QString> target; // the wanted list, with the ghost in its place
+        int ghostSlot = -1;          // the ghost's index in target
+    };
+
+    int size() const { return int(m_entries.size()); }
+    const Entry &at(int index) const { return m_entries[size_t(index)]; }
+    int ghost() const { return m_ghost; }
+    int rowCount() const { return size() - (m_ghost >= 0 ? 1 : 0); }
+    int indexOfRow(int row) const { return m_ghost >= 0 && row >= m_ghost ? row + 1 : row; }
+    int rowOf(int index) const { return m_ghost >= 0 && index > m_ghost ? index - 1 : index; }
+    int heldCount() const { return size() - m_refused; }
+    int daemonPosition(int index) const;
+    int indexOfSong(int id, int daemonPosition) const;
+    int indexOfKey(quint64 key, int hint) const;
+    std::vector<QString> rowPaths() const;
+
+    void clear();
+    // The queue as the daemon listed it. Entries it still holds keep their keys and their
+    // paths as appended, even across a lost connection: a path the daemon names otherwise
+    // (through a link, relative to its music folder) must not read as another file.
+    void replace(std::vector<Entry> fresh, const std::function<QString(const QString &)> &uriOf);
+    Rewrite plan(const std::vector<QString> &wanted, int onAir) const;
+    // The queue after the rewrite's edits up to the one that failed (-1: none did).
+    void rebuild(const Rewrite &rewrite, const std::vector<int> &ids, int failed, bool full, bool retry,
+                 const QString &message);
+    void setTags(int index, const mpd_song *song);
+    static void setTags(Entry &entry, const mpd_song *song);
+    quint64 nextKey() const { return m_nextKey; }
+
+private:
+    void locateGhost();
+
+    std::vector<Entry> m_entries;
+    int m_refused = 0; // entries the daemon refused
+    quint64 m_nextKey = 1;
+    quint64 m_ghostKey = 0;
+    int m_ghost = -1; // the ghost's index
+    QHash<int, QString> m_pathOfId; // paths as appended, by the daemon's id
+};
+
+QString refusalText(const QString &path, const QString &message);
+
+} // namespace player

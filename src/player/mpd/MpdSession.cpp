@@ -1,0 +1,776 @@
+#include "player/mpd/MpdSession.h"
+
+#include "player/FileNameTitle.h"
+#include "player/mpd/MpdConnection.h"
+#include "player/mpd/MpdIndexing.h"
+#include "ui/Numeric.h"
+
+#include <QDeadlineTimer>
+#include <QScopeGuard>
+#include <QSocketNotifier>
+#include <QtConcurrent/QtConcurrentRun>
+#include <algorithm>
+#include <mpd/client.h>
+#include <poll.h>
+
+namespace player {
+
+// The two connections, opened together when reconnecting.
+struct MpdLinks {
+    std::unique_ptr<MpdConnection> command;
+    std::unique_ptr<MpdConnection> idle;
+};
+
+namespace {
+
+constexpr unsigned kPerAddMs = 2; // a file outside the database is read by the daemon
+constexpr int kRetryMs = 1000;
+constexpr unsigned kTagChunk = 1000;
+constexpr unsigned kResyncChunk = 2048;
+constexpr qsizetype kListLimit = 1024 * 1024; // half the daemon's default max_command_list_size
+constexpr int kMaxPathBytes = 3000;           // libmpdclient builds each command line in 4 KiB
+constexpr int kRefusalsShown = 5;
+constexpr auto kIdleMask = mpd_idle(MPD_IDLE_QUEUE | MPD_IDLE_PLAYER);
+
+std::shared_ptr<MpdLinks> openLinks(unsigned timeoutMs)
+{
+    auto links = std::make_shared<MpdLinks>();
+    try {
+        links->command = std::make_unique<MpdConnection>(timeoutMs);
+        links->idle = std::make_unique<MpdConnection>(timeoutMs);
+    } catch (const std::exception &) {
+        links->command.reset();
+        links->idle.reset();
+    }
+    return links;
+}
+
+bool readable(int fd)
+{
+    pollfd p{fd, POLLIN, 0};
+    return ::poll(&p, 1, 0) > 0;
+}
+
+// A path that cannot travel as one argument of one command line is refused
+// here: a line break would end the command and start another.
+QString pathProblem(const QString &path, const QByteArray &utf8)
+{
+    if (path.contains('\n') || path.contains('\r') || path.contains(QChar(0)))
+        return QStringLiteral("The path contains a line break or a null character: %1").arg(path.simplified());
+    if (utf8.size() > kMaxPathBytes)
+        return QStringLiteral("The path is too long: %1").arg(path.left(80) + "...");
+    return {};
+}
+
+QString summary(const QStringList &refusals)
+{
+    QStringList shown = refusals.mid(0, kRefusalsShown);
+    if (refusals.size() > kRefusalsShown)
+        shown << QStringLiteral("(and %1 more)").arg(refusals.size() - kRefusalsShown);
+    return shown.join('\n');
+}
+
+std::function<bool(mpd_connection *)> sendSingle(int state)
+{
+    return [state](mpd_connection *c) { return mpd_send_single_state(c, mpd_single_state(state)); };
+}
+
+qint64 now() { return QDeadlineTimer::current().deadline(); }
+
+// A file the daemon refused, or one without a length, counts 0.
+Long seconds(const MpdQueue::Entry &e)
+{
+    if (!e.tagged)
+        return e.id < 0 ? 0 : -1;
+    if (e.durationMs == 0)
+        return 0;
+    return std::max<Long>(1, ui::roundHalfEven(e.durationMs / 1000.0)); // 0 would read as no song
+}
+
+} // namespace
+
+MpdSession::MpdSession(unsigned timeoutMs, MpdMusicFolder musicFolder)
+    : m_timeoutMs(timeoutMs), m_musicFolder(std::move(musicFolder)), m_retry(this), m_connecting(this),
+      m_listLimit(kListLimit)
+{
+    m_retry.setInterval(kRetryMs);
+    connect(&m_retry, &QTimer::timeout, this, &MpdSession::reconnect);
+    connect(&m_connecting, &QFutureWatcherBase::finished, this, [this] {
+        adopt(m_connecting.result());
+        publish();
+    });
+}
+
+MpdSession::~MpdSession() = default;
+
+MpdSnapshot MpdSession::start()
+{
+    adopt(openLinks(m_timeoutMs));
+    return snapshot();
+}
+
+// ---- the calls ----
+
+// Carries out one call: the list written before it first, then the call, then what it left is
+// published. A command that finds the daemon lost is reported: the operator must not take
+// silence for a start.
+void MpdSession::serve(quint64 call, bool isCommand, const std::function<void()> &work)
+{
+    if (m_command) {
+        try {
+            pollIdle();
+            flushReporting();
+            work();
+        } catch (const MpdConnectionLost &) {
+            lose();
+        } catch (const std::exception &e) {
+            emit failed(QString::fromUtf8(e.what()));
+        }
+    }
+    if (!m_command && isCommand && !m_closed)
+        emit failed(QStringLiteral("The Music Player Daemon does not answer: the command was not carried out."));
+    m_served = std::max(m_served, call);
+    publish();
+}
+
+// A refused file does not keep the call that follows the list from being carried out.
+void MpdSession::flushReporting()
+{
+    try {
+        flush();
+    } catch (const PlayerError &e) {
+        emit failed(QString::fromUtf8(e.what()));
+    }
+}
+
+void MpdSession::writeList(quint64 call, const QStringList &paths)
+{
+    if (m_closed)
+        return;
+    m_wanted.assign(paths.begin(), paths.end());
+    m_pending = m_haveWanted = true;
+    serve(call, false, [] {});
+}
+
+void MpdSession::select(quint64 call, int row)
+{
+    serve(call, false, [this, row] {
+        if (row < 0 || row >= m_queue.rowCount())
+            return;
+        m_selectedIndex = m_queue.indexOfRow(row);
+        m_selectedKey = m_queue.at(m_selectedIndex).key;
+    });
+}
+
+void MpdSession::play(quint64 call)
+{
+    serve(call, true, [this] { playCurrent(); });
+}
+
+void MpdSession::stop(quint64 call)
+{
+    serve(call, true, [this] {
+        std::vector<Command> commands;
+        if (const auto single = stopFinishing())
+            commands.push_back(sendSingle(*single));
+        commands.push_back(mpd_send_stop);
+        perform(commands);
+    });
+}
+
+void MpdSession::pause(quint64 call)
+{
+    serve(call, true, [this] {
+        if (m_status.state != Stopped) {
+            const bool pause = m_status.state == Playing;
+            perform({[pause](mpd_connection *c) { return mpd_send_pause(c, pause); }});
+        }
+    });
+}
+
+void MpdSession::step(quint64 call, int delta)
+{
+    serve(call, true, [this, delta] { moveBy(delta); });
+}
+
+void MpdSession::finish(quint64 call)
+{
+    serve(call, true, [this] { finishCurrent(); });
+}
+
+void MpdSession::learnTags(int row)
+{
+    if (!m_command || row < 0 || row >= m_queue.rowCount())
+        return;
+    serve(m_served, false, [this, row] { ensureTags(m_queue.indexOfRow(row)); });
+}
+
+void MpdSession::refresh()
+{
+    serve(m_served, false, [this] { refreshStatus(); });
+}
+
+void MpdSession::close()
+{
+    if (m_closed)
+        return;
+    if (m_command) {
+        try {
+            pollIdle();
+            flush();
+        } catch (const std::exception &) {
+        }
+    }
+    m_closed = true;
+    m_retry.stop();
+    lose();
+}
+
+void MpdSession::publish() { emit published(snapshot()); }
+
+MpdSnapshot MpdSession::snapshot()
+{
+    MpdSnapshot s;
+    s.served = m_served;
+    s.running = m_command != nullptr;
+    s.songChanges = m_songChanges;
+    s.infoChanges = m_infoChanges;
+    s.roundTrips = m_roundTrips;
+    if (!s.running)
+        return s;
+    if (m_rowsDirty) {
+        m_rows.clear();
+        m_rows.reserve(m_queue.rowCount());
+        for (int index = 0; index < m_queue.size(); ++index)
+            if (index != m_queue.ghost())
+                m_rows.push_back(rowAt(index));
+        m_rowsDirty = false;
+    }
+    s.localSocket = m_localSocket;
+    s.state = m_status.state;
+    s.rows = m_rows;
+    const int current = currentIndex();
+    const int start = startIndex();
+    const int onAir = onAirIndex();
+    s.current = current < 0 ? -1 : m_queue.rowOf(current);
+    s.start = start < 0 || start >= m_queue.size() ? -1 : m_queue.rowOf(start);
+    s.onAir = onAir < 0 || onAir == m_queue.ghost() ? -1 : m_queue.rowOf(onAir);
+    s.currentSong = rowAt(current);
+    // The song Position times: the one on air, else the one StartPlayback would play.
+    s.timedSong = rowAt(onAir >= 0 ? onAir : start);
+    if (onAir >= 0 && m_status.totalSeconds > 0)
+        s.timedSong.seconds = Long(m_status.totalSeconds);
+    s.elapsedMs = m_status.state == Stopped ? 0 : m_status.elapsedMs;
+    s.measuredAt = m_statusAt;
+    return s;
+}
+
+MpdSnapshot::Row MpdSession::rowAt(int index) const
+{
+    if (index < 0 || index >= m_queue.size())
+        return {QString(), QString(), 0, QString()};
+    const MpdQueue::Entry &e = m_queue.at(index);
+    return {e.path, entryTitle(e.artist, e.title, e.path), seconds(e), e.refusal};
+}
+
+// ---- connection life ----
+
+void MpdSession::adopt(std::shared_ptr<MpdLinks> links)
+{
+    if (m_closed || m_command || !links->command) {
+        if (!m_closed && !m_command)
+            m_retry.start();
+        return;
+    }
+    m_command = std::move(links->command);
+    m_idle = std::move(links->idle);
+    m_localSocket = m_command->isLocal();
+    try {
+        // Idle first: whatever changes after the snapshot below is reported.
+        m_idle->check(mpd_send_idle_mask(m_idle->get(), kIdleMask));
+        m_idleNotifier = std::make_unique<QSocketNotifier>(m_idle->fd(), QSocketNotifier::Read);
+        connect(m_idleNotifier.get(), &QSocketNotifier::activated, this, &MpdSession::idleReadable);
+        resync();
+        flushReporting(); // the list written meanwhile
+    } catch (const std::exception &) { // lost again, or the daemon refuses this client
+        lose();
+        return;
+    }
+    m_retry.stop();
+}
+
+void MpdSession::reconnect()
+{
+    if (m_closed || m_command || m_connecting.isRunning())
+        return;
+    const unsigned timeoutMs = m_timeoutMs;
+    m_connecting.setFuture(QtConcurrent::run([timeoutMs] { return openLinks(timeoutMs); }));
+}
+
+void MpdSession::lose()
+{
+    m_idleNotifier.reset();
+    m_idle.reset();
+    m_command.reset();
+    m_queue.clear();
+    changed();
+    m_selectedKey = 0;
+    m_status = Status{};
+    m_pending = m_haveWanted; // the list goes back to the daemon when it returns
+    if (!m_closed)
+        m_retry.start();
+}
+
+void MpdSession::idleReadable()
+{
+    if (!m_command)
+        return;
+    try {
+        pollIdle();
+        flush(); // a ghost the daemon has left goes
+    } catch (const MpdConnectionLost &) {
+        lose();
+    } catch (const std::exception &) { // no caller to tell: the next call asks the daemon again
+    }
+    publish();
+}
+
+// ---- daemon state ----
+
+// Reads the events the idle connection holds. First, the command connection
+// is opened again if the daemon closed it: it does so after connection_timeout
+// (60 s by default) without a command; only idling clients are spared.
+void MpdSession::pollIdle()
+{
+    if (m_command && readable(m_command->fd()))
+        m_command = std::make_unique<MpdConnection>(m_timeoutMs);
+    while (m_idle && readable(m_idle->fd())) {
+        if (mpd_recv_idle(m_idle->get(), false) == 0)
+            m_idle->fail();
+        m_idle->check(mpd_send_idle_mask(m_idle->get(), kIdleMask));
+        refreshStatus();
+    }
+}
+
+MpdSession::Status MpdSession::receiveStatus(bool last)
+{
+    mpd_connection *c = m_command->get();
+    mpd_status *raw = mpd_recv_status(c);
+    if (!raw)
+        m_command->fail();
+    const Status s = toStatus(raw);
+    mpd_status_free(raw);
+    m_command->check(last ? mpd_response_finish(c) : mpd_response_next(c));
+    return s;
+}
+
+MpdSession::Status MpdSession::toStatus(const mpd_status *raw)
+{
+    Status s;
+    switch (mpd_status_get_state(raw)) {
+    case MPD_STATE_PLAY:
+        s.state = Playing;
+        break;
+    case MPD_STATE_PAUSE:
+        s.state = Paused;
+        break;
+    default:
+        s.state = Stopped;
+        break;
+    }
+    s.songId = mpd_status_get_song_id(raw);
+    s.songPos = mpd_status_get_song_pos(raw);
+    s.elapsedMs = mpd_status_get_elapsed_ms(raw);
+    s.totalSeconds = mpd_status_get_total_time(raw);
+    s.version = mpd_status_get_queue_version(raw);
+    s.length = mpd_status_get_queue_length(raw);
+    s.single = mpd_status_get_single_state(raw);
+    return s;
+}
+
+MpdSession::Status MpdSession::fetchStatus()
+{
+    ++m_roundTrips;
+    m_command->check(mpd_send_status(m_command->get()));
+    return receiveStatus();
+}
+
+// After an event, or for the time played: a changed queue is someone else's edit.
+void MpdSession::refreshStatus()
+{
+    const Status s = fetchStatus();
+    if (s.version != m_status.version || int(s.length) != m_queue.heldCount())
+        resync();
+    else
+        applyStatus(s);
+}
+
+void MpdSession::applyStatus(const Status &status)
+{
+    m_status = status;
+    m_statusAt = now();
+    const std::pair<int, int> song{status.songId, status.songPos};
+    if (!m_reportedSong) {
+        m_reportedSong = song;
+    } else if (*m_reportedSong != song) {
+        if (m_reportedSong->first != song.first)
+            m_selectedKey = 0; // the daemon moved on: its song is the current entry again
+        m_reportedSong = song;
+        ++m_songChanges;
+    }
+    dropStaleGhost();
+    followFinishing();
+}
+
+// Once the daemon has left the ghost (the next song, a stop), nothing may play it again:
+// the next rewrite deletes it.
+void MpdSession::dropStaleGhost()
+{
+    const int ghost = m_queue.ghost();
+    if (ghost < 0 || (m_status.state != Stopped && m_queue.at(ghost).id == m_status.songId))
+        return;
+    m_wanted = m_queue.rowPaths();
+    m_pending = m_haveWanted = true;
+}
+
+// Finish-and-stop: single oneshot makes the daemon pause at the start of the
+// next song; stop there and give single back its value.
+void MpdSession::followFinishing()
+{
+    if (!m_finishing)
+        return;
+    if (m_status.state == Playing) {
+        m_finishing->songId = m_status.songId; // next or previous: the new song is the one to finish
+    } else if (m_status.state == Paused && m_status.songId != m_finishing->songId) {
+        perform({mpd_send_stop, sendSingle(*stopFinishing())});
+    } else if (m_status.state == Stopped) {
+        const int single = *stopFinishing();
+        if (m_status.single != single)
+            perform({sendSingle(single)});
+    }
+}
+
+std::optional<int> MpdSession::stopFinishing()
+{
+    if (!m_finishing)
+        return std::nullopt;
+    const int single = m_finishing->savedSingle;
+    m_finishing.reset();
+    return single;
+}
+
+// Sends the commands and a status request as one command list.
+void MpdSession::perform(const std::vector<Command> &commands)
+{
+    mpd_connection *c = m_command->get();
+    ++m_roundTrips;
+    m_command->check(mpd_command_list_begin(c, true));
+    for (const Command &command : commands)
+        m_command->check(command(c));
+    m_command->check(mpd_send_status(c) && mpd_command_list_end(c));
+    for (size_t i = 0; i < commands.size(); ++i)
+        m_command->check(mpd_response_next(c));
+    applyStatus(receiveStatus());
+}
+
+// Reads the whole queue again. Paths as appended and selection survive by id;
+// entries the daemon refused are forgotten.
+void MpdSession::resync()
+{
+    mpd_connection *c = m_command->get();
+    std::vector<MpdQueue::Entry> fresh;
+    Status status;
+    for (int attempt = 0;; ++attempt) {
+        fresh.clear();
+        bool consistent = true;
+        try {
+            // In pieces, within the daemon's output buffer; one status per piece tells a change apart.
+            for (unsigned start = 0;; start += kResyncChunk) {
+                ++m_roundTrips;
+                m_command->check(mpd_command_list_begin(c, true) && mpd_send_status(c) &&
+                                 mpd_send_list_queue_range_meta(c, start, start + kResyncChunk) &&
+                                 mpd_command_list_end(c));
+                const Status piece = receiveStatus(false);
+                while (mpd_song *song = mpd_recv_song(c)) {
+                    MpdQueue::Entry e;
+                    e.id = int(mpd_song_get_id(song));
+                    e.uri = QString::fromUtf8(mpd_song_get_uri(song));
+                    e.path = m_musicFolder.toLocal(e.uri);
+                    MpdQueue::setTags(e, song);
+                    fresh.push_back(std::move(e));
+                    mpd_song_free(song);
+                }
+                m_command->check(mpd_response_finish(c));
+                if (start == 0)
+                    status = piece;
+                else if (piece.version != status.version)
+                    consistent = false;
+                if (!consistent || start + kResyncChunk >= piece.length)
+                    break;
+            }
+        } catch (const MpdRefusal &) { // the queue shrank between two pieces
+            consistent = false;
+        }
+        if (consistent || attempt >= 3)
+            break;
+    }
+    m_queue.replace(std::move(fresh), [this](const QString &path) { return uriOf(path); });
+    changed();
+    applyStatus(status);
+}
+
+QString MpdSession::uriOf(const QString &path) const { return m_musicFolder.toDaemon(path, m_localSocket).uri; }
+
+// ---- the rewrite ----
+
+void MpdSession::flush()
+{
+    if (!m_pending || !m_command)
+        return;
+    // New entries: their titles and lengths can be asked for now.
+    const auto announce = qScopeGuard([this, keys = m_queue.nextKey()] {
+        if (m_queue.nextKey() != keys)
+            ++m_infoChanges;
+    });
+    m_pending = false;
+    m_indexed.clear();
+    QStringList refusals;
+    for (int unknown = 0;;) {
+        const Applied applied = applyPlan(m_queue.plan(m_wanted, onAirIndex()));
+        if (applied.outcome == Outcome::Done)
+            break;
+        if (applied.outcome == Outcome::Indexed)
+            continue; // each file once, so this ends
+        refusals << applied.message;
+        if (applied.outcome == Outcome::Full)
+            break;
+        if (applied.outcome == Outcome::Unknown) {
+            if (++unknown > 2)
+                break;
+            resync();
+        }
+    }
+    if (!refusals.isEmpty())
+        throw PlayerError(summary(refusals).toStdString());
+}
+
+// Sends the edits in as few command lists as the size limit allows, then
+// rebuilds the queue from the plan. Stops at the first edit the daemon refuses:
+// a refused file becomes an entry the daemon does not hold.
+MpdSession::Applied MpdSession::applyPlan(const MpdQueue::Rewrite &rewrite)
+{
+    const std::vector<QueueEdit> &edits = rewrite.plan.edits;
+    if (edits.empty()) { // nothing to send; entries refused before may be dropped
+        m_queue.rebuild(rewrite, {}, -1, false, false, {});
+        changed();
+        return {};
+    }
+    mpd_connection *c = m_command->get();
+    std::vector<int> ids(edits.size(), -1);
+    int failed = -1;
+    int failedCode = 0;
+    QString message;
+    std::optional<Status> last;
+
+    for (size_t done = 0; done < edits.size() && failed < 0;) {
+        size_t end = done;
+        qsizetype bytes = 0;
+        unsigned adds = 0;
+        QString localRefusal;
+        ++m_roundTrips;
+        m_command->check(mpd_command_list_begin(c, true));
+        for (; end < edits.size(); ++end) {
+            const QueueEdit &e = edits[end];
+            QByteArray utf8;
+            if (e.kind == QueueEdit::Add) {
+                const MpdMusicFolder::Name name = m_musicFolder.toDaemon(rewrite.target[e.wanted], m_localSocket);
+                utf8 = name.uri.toUtf8();
+                localRefusal = name.refusal.isEmpty() ? pathProblem(rewrite.target[e.wanted], utf8) : name.refusal;
+                if (!localRefusal.isEmpty())
+                    break;
+            }
+            const qsizetype size = utf8.size() + 32;
+            if (end > done && bytes + size > m_listLimit)
+                break;
+            bytes += size;
+            switch (e.kind) {
+            case QueueEdit::Delete:
+                m_command->check(mpd_send_delete_range(c, unsigned(e.from), unsigned(e.to)));
+                break;
+            case QueueEdit::Move:
+                m_command->check(mpd_send_move_range(c, unsigned(e.from), unsigned(e.from + e.count), unsigned(e.to)));
+                break;
+            case QueueEdit::Add:
+                ++adds;
+                m_command->check(mpd_send_add_id_to(c, utf8.constData(), unsigned(e.to)));
+                break;
+            }
+        }
+        m_command->check(mpd_send_status(c) && mpd_command_list_end(c));
+        // The daemon answers a list as a whole, after reading every file it adds.
+        m_command->setTimeout(m_timeoutMs + adds * kPerAddMs);
+        try {
+            for (size_t k = done; k < end; ++k) {
+                if (edits[k].kind == QueueEdit::Add) {
+                    ids[k] = mpd_recv_song_id(c);
+                    if (ids[k] < 0)
+                        m_command->fail();
+                }
+                m_command->check(mpd_response_next(c));
+            }
+            last = receiveStatus();
+            if (!localRefusal.isEmpty()) {
+                failed = int(end);
+                failedCode = MPD_SERVER_ERROR_ARG;
+                message = localRefusal;
+            }
+        } catch (const MpdRefusal &refusal) {
+            failed = int(done) + refusal.index;
+            failedCode = refusal.code;
+            message = QString::fromStdString(refusal.what());
+        }
+        m_command->setTimeout(m_timeoutMs);
+        done = end;
+    }
+
+    if (failed >= 0 && edits[failed].kind != QueueEdit::Add)
+        return {Outcome::Unknown, message}; // the queue is not what it was thought to be
+
+    const bool full = failed >= 0 && failedCode == MPD_SERVER_ERROR_PLAYLIST_MAX;
+    const QString refusedPath = failed >= 0 ? rewrite.target[edits[failed].wanted] : QString();
+    const bool indexed = failedCode == MPD_SERVER_ERROR_NO_EXIST &&
+                         indexNewFile(m_musicFolder.toDaemon(refusedPath, m_localSocket).uri);
+    m_queue.rebuild(rewrite, ids, failed, full, indexed, message);
+    changed();
+
+    // The version these edits leave is ours: later events about it change nothing.
+    const Status s = failed < 0 && last ? *last : fetchStatus();
+    if (int(s.length) != m_queue.heldCount())
+        resync(); // someone else edited the queue meanwhile
+    else
+        applyStatus(s);
+
+    if (failed < 0)
+        return {};
+    if (indexed)
+        return {Outcome::Indexed, {}};
+    return {full ? Outcome::Full : Outcome::Refused, full ? message : refusalText(refusedPath, message)};
+}
+
+bool MpdSession::indexNewFile(const QString &path)
+{
+    if (m_indexed.contains(path))
+        return false;
+    m_indexed.insert(path);
+    return MpdIndexing::index(*m_command, path, m_timeoutMs);
+}
+
+// Titles and lengths of entries added here are read when first asked for, a
+// thousand at a time: the rewrite itself stays one round trip.
+void MpdSession::ensureTags(int index)
+{
+    if (index < 0 || index >= m_queue.size() || m_queue.at(index).id < 0 || m_queue.at(index).tagged)
+        return;
+    mpd_connection *c = m_command->get();
+    const unsigned first = unsigned(m_queue.daemonPosition(index));
+    ++m_roundTrips;
+    m_command->check(mpd_send_list_queue_range_meta(c, first, first + kTagChunk));
+    bool matches = true;
+    int i = index;
+    while (mpd_song *song = mpd_recv_song(c)) {
+        while (i < m_queue.size() && m_queue.at(i).id < 0)
+            ++i;
+        if (i < m_queue.size() && m_queue.at(i).id == int(mpd_song_get_id(song)))
+            m_queue.setTags(i++, song);
+        else
+            matches = false;
+        mpd_song_free(song);
+    }
+    m_command->check(mpd_response_finish(c));
+    changed();
+    ++m_infoChanges;
+    if (!matches)
+        resync();
+}
+
+// ---- positions ----
+
+// The entry PlaylistPosition names: the one written last, else the daemon's current song.
+int MpdSession::currentIndex()
+{
+    if (m_selectedKey) {
+        const int index = m_queue.indexOfKey(m_selectedKey, m_selectedIndex);
+        if (index >= 0)
+            return m_selectedIndex = index;
+        m_selectedKey = 0;
+    }
+    return m_queue.indexOfSong(m_status.songId, m_status.songPos);
+}
+
+// The entry StartPlayback plays: the current one, or after the ghost the entry that took its place.
+int MpdSession::startIndex()
+{
+    const int index = currentIndex();
+    return index >= 0 && index == m_queue.ghost() ? index + 1 : index;
+}
+
+int MpdSession::onAirIndex() const
+{
+    return m_status.state == Stopped ? -1 : m_queue.indexOfSong(m_status.songId, m_status.songPos);
+}
+
+// ---- transport ----
+
+void MpdSession::playCurrent()
+{
+    const int index = std::max(startIndex(), 0);
+    if (index >= m_queue.size())
+        return;
+    const MpdQueue::Entry &e = m_queue.at(index);
+    if (e.id < 0) {
+        // The song on air plays on, and stays the entry the program reads as current.
+        if (m_status.state != Stopped)
+            m_selectedKey = 0;
+        throw PlayerError(e.refusal.toStdString());
+    }
+    const int id = e.id;
+    m_selectedKey = 0;
+    std::vector<Command> commands;
+    if (const auto single = stopFinishing())
+        commands.push_back(sendSingle(*single));
+    commands.push_back([id](mpd_connection *c) { return mpd_send_play_id(c, unsigned(id)); });
+    perform(commands);
+    // Playing at a position is a song change even when the daemon's current song stays the same
+    // (stopped on it after finish-and-stop): the window selects the row on air.
+    ++m_songChanges;
+}
+
+void MpdSession::moveBy(int delta)
+{
+    if (m_status.state != Stopped) {
+        perform({delta > 0 ? mpd_send_next : mpd_send_previous});
+        return;
+    }
+    // The daemon skips only while playing; stopped, the position moves.
+    const int row = m_queue.rowOf(startIndex()) + delta;
+    if (row < 0 || row >= m_queue.rowCount())
+        return;
+    m_selectedIndex = m_queue.indexOfRow(row);
+    m_selectedKey = m_queue.at(m_selectedIndex).key;
+    ++m_songChanges;
+}
+
+void MpdSession::finishCurrent()
+{
+    if (m_status.state == Stopped || m_status.songId < 0)
+        return;
+    if (!m_finishing)
+        m_finishing = Finishing{0, m_status.single == MPD_SINGLE_UNKNOWN ? MPD_SINGLE_OFF : m_status.single};
+    m_finishing->songId = m_status.songId;
+    if (mpd_connection_cmp_server_version(m_command->get(), 0, 21, 0) < 0)
+        perform({[](mpd_connection *c) { return mpd_send_single(c, true); }}); // before 0.21: stops after the song
+    else
+        perform({sendSingle(MPD_SINGLE_ONESHOT)});
+}
+
+} // namespace player

@@ -1,0 +1,154 @@
+#pragma once
+
+#include "player/mpd/MpdMusicFolder.h"
+#include "player/mpd/MpdQueue.h"
+#include "player/mpd/MpdSnapshot.h"
+
+#include <QFutureWatcher>
+#include <QObject>
+#include <QSet>
+#include <QStringList>
+#include <QTimer>
+#include <functional>
+#include <memory>
+#include <optional>
+
+class QSocketNotifier;
+struct mpd_connection;
+struct mpd_status;
+
+namespace player {
+
+class MpdConnection;
+struct MpdLinks;
+
+// The binding's side that talks to the daemon, on a thread of its own: every
+// wait for the daemon happens here. It carries out the calls MpdPlayer passes
+// on, in order, and after each one publishes what it knows as a snapshot.
+//
+// One connection carries the commands; a second one idles on player and queue
+// events, so song changes need no polling. A list written is sent before any
+// command that follows it, as the fewest edits in one command list: the song on
+// air is never cleared away or restarted. A file the daemon refuses stays in the
+// list as an entry it does not hold, so rows and positions keep matching. A lost
+// daemon is looked for again every second and given back the list last written.
+class MpdSession : public QObject {
+    Q_OBJECT
+
+public:
+    MpdSession(unsigned timeoutMs, MpdMusicFolder musicFolder);
+    ~MpdSession() override;
+
+    // The first connection, waited for so that the program starts knowing whether the daemon is there.
+    MpdSnapshot start();
+    void writeList(quint64 call, const QStringList &paths);
+    void select(quint64 call, int row);
+    void play(quint64 call);
+    void stop(quint64 call);
+    void pause(quint64 call);
+    void step(quint64 call, int delta);
+    void finish(quint64 call);
+    void learnTags(int row);
+    void refresh();
+    // Leaves the daemon with the list last written, playing on.
+    void close();
+    // The largest command list sent in one piece, in bytes: the daemon closes
+    // the connection of a client whose list exceeds its max_command_list_size.
+    void setCommandListLimit(qsizetype bytes) { m_listLimit = bytes; }
+
+signals:
+    void published(const player::MpdSnapshot &snapshot);
+    // A call failed after it returned (a refused file, a command the lost daemon never got).
+    void failed(const QString &message);
+
+private:
+    struct Status {
+        State state = Stopped;
+        int songId = -1;
+        int songPos = -1;
+        unsigned elapsedMs = 0;
+        unsigned totalSeconds = 0;
+        unsigned version = 0;
+        unsigned length = 0;
+        int single = 0; // mpd_single_state
+    };
+    struct Finishing {
+        int songId;
+        int savedSingle;
+    };
+    enum class Outcome { Done, Refused, Full, Unknown, Indexed };
+    struct Applied {
+        Outcome outcome = Outcome::Done;
+        QString message;
+    };
+    using Command = std::function<bool(mpd_connection *)>;
+
+    void serve(quint64 call, bool isCommand, const std::function<void()> &work);
+    void flushReporting();
+    void publish();
+    MpdSnapshot snapshot();
+
+    void adopt(std::shared_ptr<MpdLinks> links);
+    void reconnect();
+    void lose();
+    void idleReadable();
+
+    void pollIdle();
+    static Status toStatus(const mpd_status *raw);
+    Status fetchStatus();
+    Status receiveStatus(bool last = true); // last: the status ends the answer
+    void refreshStatus();
+    void applyStatus(const Status &status);
+    void dropStaleGhost();
+    void followFinishing();
+    std::optional<int> stopFinishing();
+    void perform(const std::vector<Command> &commands);
+    void resync();
+
+    void flush();
+    Applied applyPlan(const MpdQueue::Rewrite &rewrite);
+    bool indexNewFile(const QString &path);
+    void ensureTags(int index);
+    QString uriOf(const QString &path) const;
+
+    int currentIndex();
+    int startIndex();
+    int onAirIndex() const;
+    MpdSnapshot::Row rowAt(int index) const;
+    void playCurrent();
+    void moveBy(int delta);
+    void finishCurrent();
+    void changed() { m_rowsDirty = true; }
+
+    const unsigned m_timeoutMs;
+    const MpdMusicFolder m_musicFolder;
+    std::unique_ptr<MpdConnection> m_command;
+    std::unique_ptr<MpdConnection> m_idle;
+    std::unique_ptr<QSocketNotifier> m_idleNotifier;
+    bool m_localSocket = false;
+    QTimer m_retry; // children, so that they move to the session's thread with it
+    QFutureWatcher<std::shared_ptr<MpdLinks>> m_connecting;
+    bool m_closed = false;
+
+    Status m_status;
+    qint64 m_statusAt = 0;
+    MpdQueue m_queue;
+    quint64 m_selectedKey = 0; // the entry PlaylistPosition names, when written
+    int m_selectedIndex = 0;
+    std::vector<QString> m_wanted; // the list the caller wrote last
+    bool m_pending = false;        // m_wanted is not yet the daemon's
+    bool m_haveWanted = false;
+    QSet<QString> m_indexed; // files indexed during this rewrite
+    std::optional<Finishing> m_finishing;
+    std::optional<std::pair<int, int>> m_reportedSong; // id and position last reported
+
+    quint64 m_served = 0;
+    quint64 m_songChanges = 0;
+    quint64 m_infoChanges = 0;
+    quint64 m_roundTrips = 0;
+    QList<MpdSnapshot::Row> m_rows; // the rows as last published
+    bool m_rowsDirty = true;
+    qsizetype m_listLimit;
+};
+
+} // namespace player
