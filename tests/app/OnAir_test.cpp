@@ -2,6 +2,7 @@
 // the embedded engine recorded from a private PulseAudio sink, the daemon from its httpd stream.
 #include "AirCheck.h"
 #include "AirPath.h"
+#include "CarriedOut.h"
 #include "ScriptedDialogs.h"
 #include "app/frmMain.h"
 #include "mci/device/MciInterpreter.h"
@@ -45,7 +46,7 @@ protected:
     player::Player &player() { return path->player(); }
     bool onAir(const SignalSong &s)
     {
-        return player().PlayState() == player::Playing && player().CurrentFileName() == s.path;
+        return carriedOut(player()) && player().PlayState() == player::Playing && player().CurrentFileName() == s.path;
     }
     void waitOnAir(const SignalSong &s, int thenMs = 0)
     {

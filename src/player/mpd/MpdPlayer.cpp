@@ -34,7 +34,6 @@ MpdPlayer::MpdPlayer(QObject *parent) : Player(parent), m_musicFolder(MpdMusicFo
 
     m_session = new MpdSession(baseTimeoutMs(), m_musicFolder);
     m_session->moveToThread(&m_thread);
-    connect(&m_thread, &QThread::finished, m_session, &QObject::deleteLater);
     connect(m_session, &MpdSession::published, this, &MpdPlayer::adopt);
     connect(m_session, &MpdSession::failed, this, &Player::Failure);
     m_thread.setObjectName(QStringLiteral("mpd"));
@@ -49,7 +48,10 @@ MpdPlayer::MpdPlayer(QObject *parent) : Player(parent), m_musicFolder(MpdMusicFo
 MpdPlayer::~MpdPlayer()
 {
     close();
-    QMetaObject::invokeMethod(m_session, [] { QThread::currentThread()->quit(); });
+    QMetaObject::invokeMethod(m_session, [s = m_session] {
+        delete s; // on its own thread, where its timers and notifier live
+        QThread::currentThread()->quit();
+    });
     m_thread.wait();
 }
 
@@ -57,6 +59,8 @@ MpdPlayer::~MpdPlayer()
 
 void MpdPlayer::make(Call::Kind kind, int value)
 {
+    if (kind != Call::Select && !m_known.denied.isEmpty())
+        throw PlayerError(m_known.denied.toStdString());
     passList();
     m_calls.push_back({kind, ++m_made, {}, value});
     m_viewStale = true;
@@ -201,8 +205,12 @@ void MpdPlayer::predict(MpdSnapshot &s, const Call &call) const
         break;
     }
     case Call::Select:
-        if (call.value >= 0 && call.value < count)
+        if (call.value >= 0 && call.value < count) {
             moveTo(call.value, false);
+        } else if (call.value < 0 && s.state != Stopped) {
+            s.current = s.start = s.onAir;
+            s.currentSong = s.timedSong;
+        }
         break;
     case Call::Play:
         if (std::max(s.start, 0) < count) {
@@ -322,8 +330,11 @@ void MpdPlayer::StartPlayback()
         const MpdSnapshot::Row &r = s.rows[start];
         // The song on air plays on.
         const QString problem = r.refusal.isEmpty() ? problemOf(r.path) : r.refusal;
-        if (!problem.isEmpty())
+        if (!problem.isEmpty()) {
+            if (s.state != Stopped)
+                make(Call::Select, -1); // the song on air is the current entry again
             throw PlayerError(problem.toStdString());
+        }
     }
     make(Call::Play);
 }

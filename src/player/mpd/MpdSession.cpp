@@ -119,12 +119,14 @@ void MpdSession::serve(quint64 call, bool isCommand, const std::function<void()>
     if (m_command) {
         try {
             pollIdle();
-            flushReporting();
+            flushQuietly();
             work();
+            learnTimedTags();
         } catch (const MpdConnectionLost &) {
             lose();
         } catch (const std::exception &e) {
-            emit failed(QString::fromUtf8(e.what()));
+            if (isCommand)
+                emit failed(QString::fromUtf8(e.what()));
         }
     }
     if (!m_command && isCommand && !m_closed)
@@ -133,13 +135,13 @@ void MpdSession::serve(quint64 call, bool isCommand, const std::function<void()>
     publish();
 }
 
-// A refused file does not keep the call that follows the list from being carried out.
-void MpdSession::flushReporting()
+// A file the daemon refused keeps its refusal, which the call that plays it reports: a
+// list that went out on its own speaks through no other call.
+void MpdSession::flushQuietly()
 {
     try {
         flush();
-    } catch (const PlayerError &e) {
-        emit failed(QString::fromUtf8(e.what()));
+    } catch (const PlayerError &) {
     }
 }
 
@@ -155,6 +157,8 @@ void MpdSession::writeList(quint64 call, const QStringList &paths)
 void MpdSession::select(quint64 call, int row)
 {
     serve(call, false, [this, row] {
+        if (row < 0)
+            m_selectedKey = 0; // the daemon's song is the current entry again
         if (row < 0 || row >= m_queue.rowCount())
             return;
         m_selectedIndex = m_queue.indexOfRow(row);
@@ -205,6 +209,14 @@ void MpdSession::learnTags(int row)
     serve(m_served, false, [this, row] { ensureTags(m_queue.indexOfRow(row)); });
 }
 
+// The song on air, or the one a start would play, is timed and logged by its tags at once.
+void MpdSession::learnTimedTags()
+{
+    const int onAir = onAirIndex();
+    ensureTags(onAir >= 0 ? onAir : startIndex());
+    ensureTags(currentIndex());
+}
+
 void MpdSession::refresh()
 {
     serve(m_served, false, [this] { refreshStatus(); });
@@ -247,6 +259,7 @@ MpdSnapshot MpdSession::snapshot()
         m_rowsDirty = false;
     }
     s.localSocket = m_localSocket;
+    s.denied = m_denied;
     s.state = m_status.state;
     s.rows = m_rows;
     const int current = currentIndex();
@@ -290,8 +303,9 @@ void MpdSession::adopt(std::shared_ptr<MpdLinks> links)
         m_idle->check(mpd_send_idle_mask(m_idle->get(), kIdleMask));
         m_idleNotifier = std::make_unique<QSocketNotifier>(m_idle->fd(), QSocketNotifier::Read);
         connect(m_idleNotifier.get(), &QSocketNotifier::activated, this, &MpdSession::idleReadable);
+        m_denied = deniedCommand();
         resync();
-        flushReporting(); // the list written meanwhile
+        flushQuietly(); // the list written meanwhile
     } catch (const std::exception &) { // lost again, or the daemon refuses this client
         lose();
         return;
@@ -328,6 +342,7 @@ void MpdSession::idleReadable()
     try {
         pollIdle();
         flush(); // a ghost the daemon has left goes
+        learnTimedTags();
     } catch (const MpdConnectionLost &) {
         lose();
     } catch (const std::exception &) { // no caller to tell: the next call asks the daemon again
@@ -517,6 +532,25 @@ void MpdSession::resync()
     m_queue.replace(std::move(fresh), [this](const QString &path) { return uriOf(path); });
     changed();
     applyStatus(status);
+}
+
+// A daemon that lets this client look but not act (its default_permissions, no password)
+// is told to the operator when the first command is given.
+QString MpdSession::deniedCommand()
+{
+    mpd_connection *c = m_command->get();
+    ++m_roundTrips;
+    m_command->check(mpd_send_disallowed_commands(c));
+    QStringList denied;
+    while (mpd_pair *pair = mpd_recv_command_pair(c)) {
+        denied << QString::fromUtf8(pair->value);
+        mpd_return_pair(c, pair);
+    }
+    m_command->check(mpd_response_finish(c));
+    for (const char *needed : {"playid", "stop", "addid"})
+        if (denied.contains(QLatin1String(needed)))
+            return QStringLiteral("The Music Player Daemon gives this program no permission for \"%1\".").arg(needed);
+    return {};
 }
 
 QString MpdSession::uriOf(const QString &path) const { return m_musicFolder.toDaemon(path, m_localSocket).uri; }

@@ -42,7 +42,7 @@ public:
     // The first connection, waited for so that the program starts knowing whether the daemon is there.
     MpdSnapshot start();
     void writeList(quint64 call, const QStringList &paths);
-    void select(quint64 call, int row);
+    void select(quint64 call, int row); // -1: the daemon's current song
     void play(quint64 call);
     void stop(quint64 call);
     void pause(quint64 call);
@@ -84,7 +84,8 @@ private:
     using Command = std::function<bool(mpd_connection *)>;
 
     void serve(quint64 call, bool isCommand, const std::function<void()> &work);
-    void flushReporting();
+    void flushQuietly();
+    QString deniedCommand();
     void publish();
     MpdSnapshot snapshot();
 
@@ -109,6 +110,7 @@ private:
     Applied applyPlan(const MpdQueue::Rewrite &rewrite);
     bool indexNewFile(const QString &path);
     void ensureTags(int index);
+    void learnTimedTags();
     QString uriOf(const QString &path) const;
 
     int currentIndex();
@@ -126,6 +128,7 @@ private:
     std::unique_ptr<MpdConnection> m_idle;
     std::unique_ptr<QSocketNotifier> m_idleNotifier;
     bool m_localSocket = false;
+    QString m_denied;
     QTimer m_retry; // children, so that they move to the session's thread with it
     QFutureWatcher<std::shared_ptr<MpdLinks>> m_connecting;
     bool m_closed = false;

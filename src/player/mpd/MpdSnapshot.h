@@ -21,6 +21,7 @@ struct MpdSnapshot {
     quint64 served = 0; // the last call carried out
     bool running = false;
     bool localSocket = false;
+    QString denied; // why commands would be refused, when they would
     State state = Stopped;
     QList<Row> rows;
     int current = -1;     // the entry PlaylistPosition names (-1: none)
