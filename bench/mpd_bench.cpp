@@ -7,6 +7,9 @@
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QDir>
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QTimer>
 #include <QFile>
 #include <QStringList>
 #include <QThread>
@@ -28,6 +31,17 @@ void settle()
     while (!until.hasExpired()) {
         QCoreApplication::processEvents();
         QThread::msleep(5);
+    }
+}
+
+// Until the binding has carried out every call made so far: it returns before the daemon has them.
+void carriedOut(const MpdPlayer &mpd)
+{
+    const QDeadlineTimer until(60000);
+    while (!mpd.caughtUp()) {
+        if (until.hasExpired())
+            throw std::runtime_error("the binding did not carry its calls out");
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
     }
 }
 
@@ -67,6 +81,7 @@ void onAirOnly(MpdPlayer &mpd, const Media &media)
     mpd.AppendFile(media.onAir);
     mpd.setPlaylistPosition(0);
     mpd.StartPlayback();
+    carriedOut(mpd);
     settle();
 }
 
@@ -93,6 +108,7 @@ void benchRewrite(MpdPlayer &mpd, const MpdDaemon &daemon, const Media &media)
         [&] {
             const quint64 before = mpd.roundTrips();
             rewrite(mpd, rows);
+            carriedOut(mpd);
             if (mpd.PlaylistLength() != rows.size())
                 throw std::runtime_error("the rewrite did not reach the daemon");
             trips = mpd.roundTrips() - before;
@@ -161,6 +177,7 @@ double drop(MpdPlayer &mpd, const Media &media, int files, bool turns, quint64 &
                 if (turns)
                     QCoreApplication::processEvents();
             }
+            carriedOut(mpd);
             if (mpd.PlaylistLength() != rows.size())
                 throw std::runtime_error("the drop did not reach the daemon");
             trips = mpd.roundTrips() - before;
@@ -189,6 +206,53 @@ void benchDrop(MpdPlayer &mpd, const Media &media)
     }
 }
 
+// The longest time the event loop went without a turn while the daemon was stopped (SIGSTOP)
+// for 5 s, longer than MPD_TIMEOUT, as a window goes on meanwhile: the progress read every
+// 10 ms, a rewrite, Next.
+void benchFrozenDaemon(MpdPlayer &mpd, MpdDaemon &daemon, const Media &media)
+{
+    constexpr int kTickMs = 10;
+    std::vector<double> stalls;
+    for (int run = 0; run < 3; ++run) {
+        onAirOnly(mpd, media);
+        rewrite(mpd, {media.onAir, media.files[0], media.files[1]});
+        carriedOut(mpd);
+        QElapsedTimer clock;
+        qint64 last = 0;
+        qint64 worst = 0;
+        QTimer tick;
+        tick.setInterval(kTickMs);
+        QObject::connect(&tick, &QTimer::timeout, [&] {
+            const qint64 now = clock.elapsed();
+            worst = std::max(worst, now - last - kTickMs);
+            last = now;
+            mpd.Position();
+            mpd.PlayState();
+            mpd.PlaylistTitle(1);
+        });
+        daemon.freeze();
+        clock.start();
+        tick.start();
+        QTimer::singleShot(1000, [&] { rewrite(mpd, {media.onAir, media.files[1], media.files[0]}); });
+        QTimer::singleShot(2000, [&] { mpd.NextTrack(); });
+        QEventLoop loop;
+        QTimer::singleShot(5000, &loop, &QEventLoop::quit);
+        loop.exec();
+        tick.stop();
+        daemon.thaw();
+        const QDeadlineTimer until(30000);
+        while (!(mpd.IsRunning() && mpd.caughtUp()) && !until.hasExpired())
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        stalls.push_back(double(worst));
+    }
+    std::sort(stalls.begin(), stalls.end());
+    reportFigure("ui_stall_daemon_frozen_ms", QStringLiteral("max=%1 median=%2 runs=%3 (target <= 100)")
+                                                  .arg(stalls.back())
+                                                  .arg(stalls[stalls.size() / 2])
+                                                  .arg(stalls.size())
+                                                  .toStdString());
+}
+
 } // namespace
 
 int runBenchmarks()
@@ -203,6 +267,7 @@ int runBenchmarks()
             throw std::runtime_error("the binding did not connect");
         benchRewrite(mpd, daemon, media);
         benchDrop(mpd, media);
+        benchFrozenDaemon(mpd, daemon, media);
     } catch (const std::exception &e) {
         std::fprintf(stderr, "mpd_bench: %s\n", e.what());
         return 1;

@@ -451,6 +451,44 @@ TEST_F(MpdPlayerTest, overTcpFilesOfTheMappedMusicFolderPlayAndOthersAreRefused)
     }
 }
 
+// The daemon names its files relative to its music folder; the operator may have named the song
+// on air by another path to the same file. Found again after a loss, it must stay that song, not
+// become a stranger the list would delete and add again (and air twice).
+TEST_F(MpdPlayerTest, theSongOnAirKeepsItsRowWhenTheDaemonIsFoundAgain)
+{
+    qputenv("MPD_TIMEOUT", "2");
+    QTemporaryDir share;
+    const QString mount = share.filePath("music");
+    openOverTcp(mount);
+    qunsetenv("MPD_TIMEOUT");
+    ASSERT_TRUE(QFile::link(daemon->musicFolder(), mount));
+    ASSERT_TRUE(QFile::copy(longX, daemon->musicFolder() + "/long.ogg"));
+    ASSERT_TRUE(QFile::copy(shortA, daemon->musicFolder() + "/a.ogg"));
+    daemon->updateDatabase();
+    const QStringList rows{daemon->musicFolder() + "/long.ogg", mount + "/a.ogg"};
+    write(rows);
+    mpd->setPlaylistPosition(0);
+    mpd->StartPlayback();
+    settle();
+    const QString songId = status().value("songid");
+
+    daemon->freeze();
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            mpd->Position();
+            return mpd->IsRunning() == 0;
+        },
+        kWaitMs));
+    daemon->thaw();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return mpd->IsRunning() == 1; }, kWaitMs));
+    write(rows);
+    settle();
+    EXPECT_EQ(queueFiles(), (QStringList{"long.ogg", "a.ogg"}));
+    EXPECT_EQ(status().value("songid"), songId);
+    EXPECT_EQ(mpd->OnAirPosition(), 0);
+    EXPECT_EQ(mpd->CurrentFileName(), rows[0]);
+}
+
 TEST_F(MpdPlayerTest, aFullQueueIsToldWhenARowBeyondItIsPlayed)
 {
     open("max_playlist_length \"4\"");
