@@ -206,6 +206,9 @@ void MpdSession::learnTags(int row)
 {
     if (!m_command || row < 0 || row >= m_queue.rowCount())
         return;
+    const MpdQueue::Entry &e = m_queue.at(m_queue.indexOfRow(row));
+    if (e.tagged || e.id < 0) // learned since it was asked for: the snapshot on its way tells it
+        return;
     serve(m_served, false, [this, row] { ensureTags(m_queue.indexOfRow(row)); });
 }
 
