@@ -8,14 +8,14 @@ namespace player {
 //
 // A name that is not valid UTF-8 reaches us either with a replacement character where its
 // undecodable bytes were (then no file of that name exists), or with each such byte kept as
-// U+DC80 + byte (the "surrogateescape" form, in which a drop hands it over): either way the
-// player would be handed another file, so it is refused, and the message shows the bytes.
+// the lone surrogate U+DC00 + byte, as a drop hands it over: either way the player would be
+// handed another file, so it is refused, and the message shows the bytes.
 class PlayableFile {
 public:
     static QString problem(const QString &path);
     // Only the name: empty unless it stands for bytes that are not valid UTF-8.
     static QString nameProblem(const QString &path);
-    // The name as the operator can read it, an undecodable byte kept as U+DC80 + byte shown as \xHH.
+    // The name as the operator can read it: a byte kept as U+DC00 + byte shown as \xHH.
     static QString shown(const QString &path);
 };
 
