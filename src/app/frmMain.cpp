@@ -6,6 +6,7 @@
 #include "app/TwipsLayout.h"
 #include "app/frmAbout.h"
 #include "app/frmMessage.h"
+#include "player/PlayableFile.h"
 #include "player/PlaylistEdit.h"
 #include "ui/Colour.h"
 #include "ui/PropertyBag.h"
@@ -448,8 +449,23 @@ void frmMain::mnuHelpAbout_Click()
 
 void frmMain::AddFile(const QString &path)
 {
+    // A name that lost bytes on its way here names another file: it never becomes a row.
+    if (const QString why = player::PlayableFile::nameProblem(path); !why.isEmpty())
+        return refuseFile(why);
     pls.AddItem(path, QString(), LoadingTitle, UnknownTime, 1);
     PlayListToWinamp();
+}
+
+void frmMain::refuseFile(const QString &why)
+{
+    m_refusedFiles << why;
+    if (m_refusedFiles.size() > 1)
+        return;
+    // Not inside the drop: a box there would hold the file manager the files came from.
+    QTimer::singleShot(0, this, [this] {
+        if (!m_ended)
+            m_dialogs.message(std::exchange(m_refusedFiles, {}).join('\n'), Dialogs::Icon::Warning);
+    });
 }
 
 void frmMain::PlayListToWinamp()

@@ -145,6 +145,7 @@ protected:
 
 private:
     void AddFile(const QString &path);
+    void refuseFile(const QString &why);
     void PlayListToWinamp();
     void WinampToPlaylist();
     void takeOverBroadcast();
@@ -204,6 +205,7 @@ private:
     bool m_ending = false;
     bool m_ended = false;
     bool m_showingError = false;
+    QStringList m_refusedFiles; // said together, once the handler that met them is done
 };
 
 } // namespace app

@@ -4,15 +4,19 @@
 #include "PlayerEngine.h"
 #include "ScriptedDialogs.h"
 #include "ToneFiles.h"
+#include "UndecodableName.h"
 #include "app/frmMain.h"
 #include "mci/device/MciInterpreter.h"
 #include "player/mpd/MpdPlayer.h"
+#include "player/PlayableFile.h"
 #include "player/mpv/MpvPlayer.h"
+#include "ui/DataObject.h"
 #include "DropFiles.h"
 
 #include <QDir>
 #include <QFile>
 #include <QLabel>
+#include <QMimeData>
 #include <QTest>
 #include <gtest/gtest.h>
 #include <memory>
@@ -353,6 +357,39 @@ TEST_P(Broadcast, RowsShowTheirTitlesAndLengthsWithoutASongChange)
     EXPECT_EQ(player().PlayState(), player::Stopped); // no song change brought them
     form->tmrProgressCurrent_Timer();
     EXPECT_EQ(form->statusPanels[3]->text(), "list 1:02:08");
+}
+
+// A name that is not valid UTF-8 would reach the player as another file: it is refused at the
+// drop, shown as it is on disk, and never becomes a row. A folder named like a song becomes a
+// row; playing it says so and leaves the song on air as it was.
+TEST_P(Broadcast, ANameThatIsNotUtf8IsRefusedAtTheDropAndAFolderRowSaysSoWhenPlayed)
+{
+    const UndecodableName undecodable(tones.make("renamed.ogg", 3), "caf\xE9.ogg");
+    const QString folder = tones.folder() + "/dir.flac";
+    ASSERT_TRUE(QDir().mkdir(folder));
+    QMimeData drag;
+    drag.setUrls({QUrl::fromLocalFile(c), undecodable.url, QUrl::fromLocalFile(folder)});
+    drop(ui::localFiles(&drag));
+
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !dialogs.messages.empty(); }, Patience));
+    const QString refused = dialogs.messages[0].text;
+    EXPECT_TRUE(refused.contains(tones.folder() + "/caf\\xE9.ogg") && refused.contains("not valid UTF-8"))
+        << refused.toStdString();
+    EXPECT_EQ(rowFiles(), (QStringList{c, folder}));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return player().PlaylistLength() == 2; }, Patience));
+    EXPECT_EQ(player().PlaylistFileName(1), folder);
+
+    form->cmdStartQueue_Click();
+    ASSERT_TRUE(waitAir(c));
+    form->pls.SelectIndex(2);
+    form->pls.Play(2); // a double-click
+    ASSERT_TRUE(QTest::qWaitFor([&] { return dialogs.messages.size() > 1; }, Patience));
+    const QString played = dialogs.messages[1].text;
+    EXPECT_TRUE(played.contains(folder)) << played.toStdString();
+    if (GetParam() == "mpv") // the daemon binding still words it as the daemon does
+        EXPECT_EQ(played, player::PlayableFile::problem(folder));
+    EXPECT_TRUE(playsOn(c));
+    EXPECT_EQ(dialogs.messages.size(), 2u);
 }
 
 INSTANTIATE_TEST_SUITE_P(Players, Broadcast, ::testing::Values("mpv", "mpd"),

@@ -1,6 +1,8 @@
 #include "player/mpv/MpvPlayer.h"
 
 #include "ToneFiles.h"
+#include "UndecodableName.h"
+#include "player/PlayableFile.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -267,8 +269,9 @@ TEST_F(MpvPlayerTest, TitlesComeFromTheTags)
     EXPECT_EQ(player.CurrentTitle(), "Lonely");
 }
 
-// A file that is not there, not a file, or not sound is refused before the engine lets go of the
-// song on air; skipping passes over it, as the daemon passes over the files it refused.
+// A file that is not there, not a file, not sound or whose name is not valid UTF-8 is refused
+// before the engine lets go of the song on air, in the words both engines use; skipping passes
+// over it, as the daemon passes over the files it refused. The engine is never handed another name.
 TEST_F(MpvPlayerTest, EntriesTheEngineCannotPlayAreRefusedOrPassedOver)
 {
     QDir(tones.folder()).mkdir("a folder.ogg");
@@ -279,32 +282,39 @@ TEST_F(MpvPlayerTest, EntriesTheEngineCannotPlayAreRefusedOrPassedOver)
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
     file.write("not a sound at all");
     file.close();
+    const UndecodableName undecodable(tones.make("renamed.ogg", 30), "caf\xE9.ogg");
     const QString first = tones.make("first.ogg", 30);
     const QString good = tones.make("é \"quoted\" 'and' blanks.ogg", 30);
-    const QStringList entries{first, tones.folder() + "/missing.ogg", folder, garbage, good};
+    const QStringList entries{first, tones.folder() + "/missing.ogg", folder, garbage, undecodable.decoded, good};
+    const QList<int> refusedEntries{1, 2, 3, 4};
     rewrite(player, entries);
 
-    for (int refused : {1, 2, 3}) {
+    for (int refused : refusedEntries) {
         player.setPlaylistPosition(refused);
         try {
             player.StartPlayback();
             ADD_FAILURE() << "no error for " << entries[refused].toStdString();
         } catch (const PlayerError &e) {
-            EXPECT_TRUE(QString::fromUtf8(e.what()).contains(entries[refused])) << e.what();
+            const QString said = QString::fromUtf8(e.what());
+            EXPECT_TRUE(said.contains(entries[refused])) << e.what();
+            if (refused != 3) // what the engine itself found in the garbage
+                EXPECT_EQ(said, PlayableFile::problem(entries[refused]));
         }
         EXPECT_EQ(player.PlayState(), Stopped);
     }
     play(0);
     player.NextTrack();
     ASSERT_TRUE(waitFor([&] { return player.CurrentFileName() == good && player.PlayState() == Playing; }));
-    for (int refused : {1, 2, 3}) {
+    for (int refused : refusedEntries) {
         player.setPlaylistPosition(refused);
         EXPECT_THROW(player.StartPlayback(), PlayerError);
-        EXPECT_EQ(player.engineOnAir(), 4);
-        EXPECT_EQ(player.PlaylistPosition(), 4); // still the song on air
+        EXPECT_EQ(player.engineOnAir(), 5);
+        EXPECT_EQ(player.PlaylistPosition(), 5); // still the song on air
     }
     EXPECT_EQ(listOf(player), entries);
-    EXPECT_EQ(player.engineFiles().size(), 5);
+    const QStringList engine = player.engineFiles();
+    EXPECT_EQ(engine.size(), 6);
+    EXPECT_FALSE(engine.contains(undecodable.decoded));
 }
 
 TEST_F(MpvPlayerTest, AFileThatBecomesAFolderIsNotExpandedIntoTheList)

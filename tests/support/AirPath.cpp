@@ -3,11 +3,16 @@
 #include "player/mpd/MpdPlayer.h"
 #include "player/mpv/MpvPlayer.h"
 
-AirPath::AirPath(const QString &engine)
+AirPath::AirPath(const QString &engine, DaemonOutput output)
 {
     if (engine == "mpd") {
-        m_stream = std::make_unique<HttpdStream>();
-        m_daemon = std::make_unique<MpdDaemon>(m_stream->config());
+        if (output == DaemonOutput::Pulse) {
+            m_sink = std::make_unique<PulseSink>();
+            m_daemon = std::make_unique<MpdDaemon>(m_sink->daemonOutput());
+        } else {
+            m_stream = std::make_unique<HttpdStream>();
+            m_daemon = std::make_unique<MpdDaemon>(m_stream->config());
+        }
         qputenv("MPD_HOST", m_daemon->socketPath().toUtf8());
         m_player = std::make_unique<player::MpdPlayer>();
         qunsetenv("MPD_HOST");

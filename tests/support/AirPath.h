@@ -9,14 +9,17 @@
 #include <memory>
 
 // A player engine with the path its sound takes to a recording: the embedded engine playing to
-// a private PulseAudio sink, or a private daemon streaming through its httpd output.
+// a private PulseAudio sink, or a private daemon streaming through its httpd output, or, to
+// hear it start, playing to the sink too.
 class AirPath {
 public:
-    explicit AirPath(const QString &engine); // "mpv" or "mpd"
+    enum class DaemonOutput { Httpd, Pulse };
+    explicit AirPath(const QString &engine, DaemonOutput output = DaemonOutput::Httpd); // "mpv" or "mpd"
     ~AirPath();
 
     player::Player &player() { return *m_player; }
-    // The daemon serves its stream only while it plays: start recording once a song is on air.
+    // The daemon's httpd stream serves only while it plays: start recording once a song is on air.
+    // The sink records from the moment it is asked, silence included.
     std::unique_ptr<AirRecorder> record() const { return m_sink ? m_sink->record() : m_stream->record(); }
 
 private:

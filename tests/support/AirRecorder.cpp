@@ -6,6 +6,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QThread>
+#include <algorithm>
 #include <cstring>
 #include <stdexcept>
 
@@ -34,6 +35,8 @@ AirRecorder::~AirRecorder()
     m_process.kill();
     m_process.waitForFinished();
 }
+
+qint64 AirRecorder::frames() const { return std::max<qint64>(0, QFileInfo(m_file).size() - m_header) / 4; }
 
 Samples AirRecorder::stop(int tailMs)
 {

@@ -16,6 +16,8 @@ public:
     AirRecorder(const AirRecorder &) = delete;
     AirRecorder &operator=(const AirRecorder &) = delete;
 
+    // How many frames the recording holds so far: the frame of the capture that airs now.
+    qint64 frames() const;
     // Ends the recording and hands over the samples; `tail`: how long to go on recording first, in ms.
     Samples stop(int tailMs = 0);
 

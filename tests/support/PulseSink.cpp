@@ -77,6 +77,18 @@ PulseSink::~PulseSink()
 
 void PulseSink::useAsDefault() const { qputenv("PULSE_SERVER", server().toUtf8()); }
 
+QString PulseSink::daemonOutput() const
+{
+    return QStringLiteral("audio_output {\n"
+                          "  type \"pulse\"\n"
+                          "  name \"air\"\n"
+                          "  server \"%1\"\n"
+                          "  sink \"air\"\n"
+                          "  mixer_type \"none\"\n"
+                          "}\n")
+        .arg(server());
+}
+
 std::unique_ptr<AirRecorder> PulseSink::record() const
 {
     return std::make_unique<AirRecorder>("parec",

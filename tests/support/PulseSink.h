@@ -20,6 +20,8 @@ public:
 
     QString server() const { return "unix:" + m_dir.filePath("native"); }
     void useAsDefault() const;
+    // The sink as an audio output block for a Music Player Daemon's mpd.conf.
+    QString daemonOutput() const;
 
     // Starts recording the sink; the recording holds what was played from then on.
     std::unique_ptr<AirRecorder> record() const;

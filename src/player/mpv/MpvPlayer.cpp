@@ -1,5 +1,6 @@
 #include "player/mpv/MpvPlayer.h"
 
+#include "player/PlayableFile.h"
 #include "player/PlaylistEdit.h"
 
 #include <QDeadlineTimer>
@@ -21,26 +22,14 @@ namespace {
 constexpr char unplayableEntry[] = "memory://";
 
 // The engine reads a name such as "av://..." as a device: it gets plain absolute file names
-// only, and an unplayable entry otherwise. Called for every entry added, so it asks the file
-// system nothing: a folder is caught when the engine opens it (FolderGuard).
+// only, and an unplayable entry otherwise: never another file, as a name that lost its bytes
+// would be. Called for every entry added, so it asks the file system nothing but for such a
+// name: a folder is caught when the engine opens it (FolderGuard).
 QByteArray engineName(const QString &path)
 {
-    if (path.isEmpty() || path.contains(QChar(u'\0')))
+    if (path.isEmpty() || path.contains(QChar(u'\0')) || !PlayableFile::nameProblem(path).isEmpty())
         return unplayableEntry;
     return QFile::encodeName(path.startsWith(u'/') ? path : QFileInfo(path).absoluteFilePath());
-}
-
-// Why the file cannot be played, as far as the file system tells; empty when the engine may try.
-QString unplayable(const QString &path)
-{
-    const QFileInfo info(path);
-    if (engineName(path) == unplayableEntry || info.isDir())
-        return QStringLiteral("%1: this is not a media file.").arg(path);
-    if (!info.exists())
-        return QStringLiteral("%1: no such file.").arg(path);
-    if (!info.isReadable())
-        return QStringLiteral("%1: the file cannot be read.").arg(path);
-    return {};
 }
 
 Long toLongClamped(double value)
@@ -361,7 +350,7 @@ int MpvPlayer::validPosition(int index) const
 QString MpvPlayer::refusal(int position)
 {
     const QString &path = m_entries[position];
-    if (QString why = unplayable(path); !why.isEmpty())
+    if (QString why = PlayableFile::problem(path); !why.isEmpty())
         return why;
     const QString problem = m_probe.problem(engineName(path));
     return problem.isEmpty() ? QString()
