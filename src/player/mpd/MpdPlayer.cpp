@@ -1,6 +1,7 @@
 #include "player/mpd/MpdPlayer.h"
 
 #include "player/FileNameTitle.h"
+#include "player/PlayableFile.h"
 #include "player/mpd/MpdMusicFolder.h"
 #include "player/mpd/MpdSession.h"
 
@@ -270,20 +271,18 @@ void MpdPlayer::askTags(int row)
     QMetaObject::invokeMethod(m_session, [s = m_session, row] { s->learnTags(row); });
 }
 
-// A file this machine can see and the daemon could not play, told before anything is sent.
+// A file this machine can see and the daemon could not play, told before anything is sent,
+// in the embedded engine's words.
 QString MpdPlayer::problemOf(const QString &path) const
 {
+    if (QString why = PlayableFile::nameProblem(path); !why.isEmpty())
+        return why;
     const MpdMusicFolder::Name name = m_musicFolder.toDaemon(path, m_known.localSocket);
     if (!name.refusal.isEmpty())
         return name.refusal;
     if (!QFileInfo(path).isAbsolute()) // the daemon's own name, or a stream
         return {};
-    const QFileInfo file(path);
-    if (file.isDir())
-        return QStringLiteral("%1 is a folder, not a file that can be played.").arg(path);
-    if (!file.isFile() || !file.isReadable())
-        return QStringLiteral("The file cannot be opened: %1").arg(path);
-    return {};
+    return PlayableFile::problem(path);
 }
 
 // ---- the operations ----
@@ -329,7 +328,8 @@ void MpdPlayer::StartPlayback()
     if (start < s.rows.size()) {
         const MpdSnapshot::Row &r = s.rows[start];
         // The song on air plays on.
-        const QString problem = r.refusal.isEmpty() ? problemOf(r.path) : r.refusal;
+        const QString local = problemOf(r.path);
+        const QString problem = local.isEmpty() ? r.refusal : local;
         if (!problem.isEmpty()) {
             if (s.state != Stopped)
                 make(Call::Select, -1); // the song on air is the current entry again

@@ -337,7 +337,8 @@ TEST_F(MpdPlayerTest, refusedFilesReachTheCallerAndKeepRowsAndPositionsMatched)
     open();
     const QString missing = tones->folder() + "/missing.ogg";
     const QString folder = tones->folder();
-    const QString injected = tones->folder() + "/x.ogg\nclear";
+    const QString injected = tones->folder() + "/x.ogg\nclear"; // a file that exists: only its name is wrong
+    ASSERT_TRUE(QFile(injected).open(QIODevice::WriteOnly));
     QSignalSpy failures(mpd.get(), &MpdPlayer::Failure);
     write({shortA, missing, shortB, folder, injected, shortC});
     settle();
