@@ -152,4 +152,39 @@ TEST_P(OnAir, TheSongOnAirPlaysOnThroughRewritesAndAMissingFile)
     EXPECT_TRUE(air.faults().empty()) << air.describe().toStdString();
 }
 
+// A playout server that stops answering (SIGSTOP, shorter than MPD_TIMEOUT) while the operator
+// works: the window goes on without waiting for it, and the row added and the Next given meanwhile
+// take effect when it answers again: the next song from its first sample, nothing else lost.
+TEST_P(OnAir, ADaemonThatStopsAnsweringHoldsUpNoClickAndTheirEffectFollowsItsReturn)
+{
+    if (!path->daemon())
+        GTEST_SKIP() << "the embedded engine cannot be stopped apart from the window";
+    const SignalSong one = song("one.wav", 8, 311), two = song("two.wav", 3, 523);
+    drop({one.path});
+    form->cmdStartQueue_Click();
+    waitOnAir(one);
+    const auto recorder = path->record();
+    QTest::qWait(500);
+
+    path->daemon()->freeze();
+    drop({two.path});
+    form->cmdSkipNext_Click();
+    EXPECT_FALSE(carriedOut(player())); // every call returned before the daemon had it
+    EXPECT_EQ(form->pls.ListCount, 2);
+    QTest::qWait(1000); // the window's timers run on
+    path->daemon()->thaw();
+
+    waitOnAir(two, 500);
+    EXPECT_TRUE(dialogs.messages.empty()) << dialogs.messages.front().text.toStdString();
+    const AirCheck air(recorder->stop(), songs);
+    std::vector<int> order;
+    for (const AirCheck::Piece &p : air.pieces())
+        if (p.song >= 0 && (order.empty() || order.back() != p.song))
+            order.push_back(p.song);
+    EXPECT_EQ(order, (std::vector<int>{0, 1})) << air.describe().toStdString();
+    for (AirCheck::Kind kind :
+         {AirCheck::Kind::LostStart, AirCheck::Kind::Skip, AirCheck::Kind::Restart, AirCheck::Kind::Unrecognised})
+        EXPECT_TRUE(air.faults(kind).empty()) << air.describe().toStdString();
+}
+
 INSTANTIATE_TEST_SUITE_P(Engines, OnAir, ::testing::Values("mpv", "mpd"), [](const auto &info) { return info.param; });

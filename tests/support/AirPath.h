@@ -18,6 +18,7 @@ public:
     ~AirPath();
 
     player::Player &player() { return *m_player; }
+    MpdDaemon *daemon() const { return m_daemon.get(); } // null for the embedded engine
     // The daemon's httpd stream serves only while it plays: start recording once a song is on air.
     // The sink records from the moment it is asked, silence included.
     std::unique_ptr<AirRecorder> record() const { return m_sink ? m_sink->record() : m_stream->record(); }
