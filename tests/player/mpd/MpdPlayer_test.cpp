@@ -99,6 +99,19 @@ protected:
             kWaitMs));
     }
 
+    // Stops the daemon and waits until the binding takes it for lost: asking for the time played
+    // makes it ask the daemon, which answers nothing until MPD_TIMEOUT has passed.
+    void freezeUntilLost() const
+    {
+        daemon->freeze();
+        ASSERT_TRUE(QTest::qWaitFor(
+            [&] {
+                mpd->Position();
+                return mpd->IsRunning() == 0;
+            },
+            kWaitMs));
+    }
+
     // What playing a row the daemon refused says, at once; empty when it says nothing.
     QString refusalOf(long row) const
     {
@@ -473,13 +486,7 @@ TEST_F(MpdPlayerTest, theSongOnAirKeepsItsRowWhenTheDaemonIsFoundAgain)
     settle();
     const QString songId = status().value("songid");
 
-    daemon->freeze();
-    ASSERT_TRUE(QTest::qWaitFor(
-        [&] {
-            mpd->Position();
-            return mpd->IsRunning() == 0;
-        },
-        kWaitMs));
+    freezeUntilLost();
     daemon->thaw();
     ASSERT_TRUE(QTest::qWaitFor([&] { return mpd->IsRunning() == 1; }, kWaitMs));
     write(rows);
@@ -595,14 +602,7 @@ TEST_F(MpdPlayerTest, aDaemonThatStopsAnsweringIsTakenForLostUntilItAnswersAgain
     mpd->StartPlayback();
     settle();
 
-    daemon->freeze();
-    // Asking for the time played makes the binding ask the daemon, which is taken for lost after MPD_TIMEOUT.
-    ASSERT_TRUE(QTest::qWaitFor(
-        [&] {
-            mpd->Position();
-            return mpd->IsRunning() == 0;
-        },
-        kWaitMs));
+    freezeUntilLost();
     EXPECT_EQ(mpd->Position(), 0);
     EXPECT_EQ(mpd->PlayState(), 0);
     QTest::qWait(1500); // a reconnection attempt meets the hung daemon too
