@@ -601,8 +601,13 @@ TEST_F(MpdPlayerTest, aDaemonThatStopsAnsweringIsTakenForLostUntilItAnswersAgain
     mpd->setPlaylistPosition(0);
     mpd->StartPlayback();
     settle();
+    QSignalSpy failures(mpd.get(), &MpdPlayer::Failure);
 
-    freezeUntilLost();
+    daemon->freeze();
+    mpd->NextTrack(); // neither carried out later nor dropped in silence: reported
+    ASSERT_TRUE(failures.wait(kWaitMs));
+    EXPECT_TRUE(failures.at(0).at(0).toString().contains("not carried out"));
+    EXPECT_EQ(mpd->IsRunning(), 0);
     EXPECT_EQ(mpd->Position(), 0);
     EXPECT_EQ(mpd->PlayState(), 0);
     QTest::qWait(1500); // a reconnection attempt meets the hung daemon too
