@@ -97,7 +97,8 @@ std::vector<double> startLatencies(const QString &engine, QStringList &faults)
         if (const double ms = startOnce(station, songs, faults); ms >= 0)
             runs.push_back(ms);
         station.form.cmdStopAll_Click();
-        QTest::qWaitFor([&] { return station.path.player().PlayState() == player::Stopped; }, Patience);
+        if (!QTest::qWaitFor([&] { return station.path.player().PlayState() == player::Stopped; }, Patience))
+            faults << "never stopped";
         QTest::qWait(1500); // long enough for an output that closes on a stop to close
     }
     return runs;

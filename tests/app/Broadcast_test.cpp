@@ -386,8 +386,9 @@ TEST_P(Broadcast, ANameThatIsNotUtf8IsRefusedAtTheDropAndAFolderRowSaysSoWhenPla
     ASSERT_TRUE(QTest::qWaitFor([&] { return dialogs.messages.size() > 1; }, Patience));
     const QString played = dialogs.messages[1].text;
     EXPECT_TRUE(played.contains(folder)) << played.toStdString();
-    if (GetParam() == "mpv") // the daemon binding still words it as the daemon does
+    if (GetParam() == "mpv") { // the daemon binding still words it as the daemon does
         EXPECT_EQ(played, player::PlayableFile::problem(folder));
+    }
     EXPECT_TRUE(playsOn(c));
     EXPECT_EQ(dialogs.messages.size(), 2u);
 }
