@@ -21,6 +21,7 @@ ProbeAhead::~ProbeAhead()
         m_stopping = true;
         m_queue.clear();
     }
+    m_ahead.cancel(); // a file that never answers must not hold the program's end
     m_pool.waitForDone();
 }
 
