@@ -17,15 +17,6 @@ namespace {
 constexpr int Starts = 5; // per engine: the first after start-up, then after a stop
 constexpr int Patience = 30000;
 
-double median(std::vector<double> values)
-{
-    if (values.empty())
-        return -1;
-    std::sort(values.begin(), values.end());
-    const size_t n = values.size();
-    return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
-}
-
 std::string figure(const std::vector<double> &runs, const QStringList &faults)
 {
     QStringList texts;
