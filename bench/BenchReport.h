@@ -23,6 +23,16 @@ inline double bestMs(int runs, const std::function<void()> &setup, const std::fu
     return best;
 }
 
+// The middle of the values (-1 for none): a figure that one disturbed run does not move.
+inline double median(std::vector<double> values)
+{
+    if (values.empty())
+        return -1;
+    std::sort(values.begin(), values.end());
+    const size_t n = values.size();
+    return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
+}
+
 inline void reportCase(const std::string &name, double tarvikaMs, double baselineMs)
 {
     std::printf("case: %s tarvika=%.3f baseline=%.3f ratio=%.2f\n", name.c_str(), tarvikaMs, baselineMs,

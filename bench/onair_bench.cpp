@@ -28,15 +28,6 @@ std::vector<int> frequencies(int count)
     return found;
 }
 
-double median(std::vector<double> values)
-{
-    if (values.empty())
-        return -1;
-    std::sort(values.begin(), values.end());
-    const size_t n = values.size();
-    return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
-}
-
 QString list(const std::vector<double> &values)
 {
     QStringList texts;

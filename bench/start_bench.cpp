@@ -17,15 +17,6 @@ namespace {
 constexpr int Starts = 5; // per engine: the first after start-up, then after a stop
 constexpr int Patience = 30000;
 
-double median(std::vector<double> values)
-{
-    if (values.empty())
-        return -1;
-    std::sort(values.begin(), values.end());
-    const size_t n = values.size();
-    return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
-}
-
 std::string figure(const std::vector<double> &runs, const QStringList &faults)
 {
     QStringList texts;
@@ -97,7 +88,8 @@ std::vector<double> startLatencies(const QString &engine, QStringList &faults)
         if (const double ms = startOnce(station, songs, faults); ms >= 0)
             runs.push_back(ms);
         station.form.cmdStopAll_Click();
-        QTest::qWaitFor([&] { return station.path.player().PlayState() == player::Stopped; }, Patience);
+        if (!QTest::qWaitFor([&] { return station.path.player().PlayState() == player::Stopped; }, Patience))
+            faults << "never stopped";
         QTest::qWait(1500); // long enough for an output that closes on a stop to close
     }
     return runs;

@@ -1,4 +1,5 @@
 #include "player/mpv/MpvPlayer.h"
+#include "player/mpv/ProbeAhead.h"
 
 #include "ToneFiles.h"
 #include "UndecodableName.h"
@@ -297,8 +298,9 @@ TEST_F(MpvPlayerTest, EntriesTheEngineCannotPlayAreRefusedOrPassedOver)
         } catch (const PlayerError &e) {
             const QString said = QString::fromUtf8(e.what());
             EXPECT_TRUE(said.contains(entries[refused])) << e.what();
-            if (refused != 3) // what the engine itself found in the garbage
+            if (refused != 3) { // what the engine itself found in the garbage
                 EXPECT_EQ(said, PlayableFile::problem(entries[refused]));
+            }
         }
         EXPECT_EQ(player.PlayState(), Stopped);
     }
@@ -392,4 +394,27 @@ TEST_F(MpvPlayerTest, CloseShutsTheEngineDown)
     player.SendCommand(CloseCommand);
     EXPECT_TRUE(player.engineFiles().isEmpty());
     expectNotRunning(player);
+}
+
+// What was learned of a file ahead holds only while the file is the same: one replaced by
+// something else since is judged afresh, whether it became unplayable or playable again.
+TEST(ProbeAhead, AVerdictHoldsOnlyWhileTheFileIsUnchanged)
+{
+    ToneFiles tones;
+    const QString path = tones.make("song.ogg", 2);
+    const QByteArray name = QFile::encodeName(path);
+    ProbeAhead probe;
+    probe.prefetch({name});
+    EXPECT_EQ(probe.problem(name), "");
+
+    QFile garbage(path);
+    ASSERT_TRUE(garbage.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    garbage.write("not a sound at all");
+    garbage.close();
+    EXPECT_NE(probe.problem(name), "");
+
+    ASSERT_TRUE(QFile::remove(path));
+    ASSERT_TRUE(QFile::rename(tones.make("other.ogg", 2), path));
+    probe.prefetch({name});
+    EXPECT_EQ(probe.problem(name), "");
 }

@@ -188,6 +188,7 @@ void MpvPlayer::drainEvents()
             m_position = positionOf(onAir);
             m_onGhost = false;
         }
+        probeLikelyNext();
         emit SongChange();
     }
 }
@@ -201,8 +202,10 @@ void MpvPlayer::flush()
         return;
     const QStringList wanted = std::move(*m_rewrite);
     m_rewrite.reset();
-    if (m_mpv)
+    if (m_mpv) {
         rewrite(wanted);
+        probeLikelyNext();
+    }
 }
 
 void MpvPlayer::rewrite(const QStringList &wanted)
@@ -355,6 +358,24 @@ QString MpvPlayer::refusal(int position)
     const QString problem = m_probe.problem(engineName(path));
     return problem.isEmpty() ? QString()
                              : QStringLiteral("%1: the player cannot play this file (%2).").arg(path, problem);
+}
+
+// Start, Play and Next then find their file probed: the entry StartPlayback plays, and the
+// neighbours of the song on air (from the ghost, next is the entry that took its place).
+void MpvPlayer::probeLikelyNext()
+{
+    QList<int> positions{m_position};
+    if (onAir()) {
+        const int entry = currentEntry();
+        for (const int target : {entry + 1, entry - 1})
+            if (target >= 0 && target != m_ghost)
+                positions << positionOf(target);
+    }
+    QList<QByteArray> files;
+    for (const int position : std::as_const(positions))
+        if (position >= 0 && position < m_entries.size() && PlayableFile::problem(m_entries[position]).isEmpty())
+            files << engineName(m_entries[position]);
+    m_probe.prefetch(files);
 }
 
 void MpvPlayer::playEntry(int position)

@@ -3,7 +3,7 @@
 #include "player/Player.h"
 #include "player/mpv/FileTags.h"
 #include "player/mpv/FolderGuard.h"
-#include "player/mpv/MpvProbe.h"
+#include "player/mpv/ProbeAhead.h"
 
 #include <QByteArray>
 #include <QStringList>
@@ -97,6 +97,7 @@ private:
     int currentEntry();
 
     QString refusal(int position); // why the engine cannot play the entry; empty when it can
+    void probeLikelyNext();
     void playEntry(int position);
     void step(int delta); // skips on air; stopped, only the position moves
     void stopAfterSong();
@@ -124,7 +125,7 @@ private:
     bool m_stopAfterSong = false; // 40157: the engine stops when the song on air ends
     Long m_startupOption = 0;
     Long m_flags[4] = {};
-    MpvProbe m_probe;
+    ProbeAhead m_probe;
     std::atomic_bool m_learnedQueued = false;
     FileTags m_tags{[this] { tagsLearned(); }};
 };

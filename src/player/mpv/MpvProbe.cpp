@@ -2,6 +2,7 @@
 
 #include <QDeadlineTimer>
 #include <mpv/client.h>
+#include <algorithm>
 #include <utility>
 #include <vector>
 
@@ -10,6 +11,7 @@ namespace player {
 namespace {
 
 constexpr int answerMs = 3000;
+constexpr double cancelCheckSeconds = 0.05;
 
 } // namespace
 
@@ -57,7 +59,7 @@ void MpvProbe::command(const char *name, const char *argument)
 
 QString MpvProbe::problem(const QByteArray &file)
 {
-    if (!m_mpv && !start())
+    if (m_cancelled || (!m_mpv && !start()))
         return {};
     while (mpv_wait_event(m_mpv, 0)->event_id != MPV_EVENT_NONE) {
     } // what is left of the file probed before
@@ -66,8 +68,9 @@ QString MpvProbe::problem(const QByteArray &file)
         return {};
     QString why;
     const QDeadlineTimer deadline(answerMs);
-    for (bool answered = false; !answered && !deadline.hasExpired();) {
-        const mpv_event *event = mpv_wait_event(m_mpv, deadline.remainingTime() / 1000.0);
+    for (bool answered = false; !answered && !deadline.hasExpired() && !m_cancelled;) {
+        const mpv_event *event =
+            mpv_wait_event(m_mpv, std::min(cancelCheckSeconds, deadline.remainingTime() / 1000.0));
         if (event->event_id == MPV_EVENT_FILE_LOADED) {
             answered = true;
             char *audio = mpv_get_property_string(m_mpv, "aid");

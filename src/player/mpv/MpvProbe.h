@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <atomic>
 
 struct mpv_handle;
 
@@ -19,12 +20,15 @@ public:
     // Why the engine cannot play the file (as it names it); empty when it opened with sound in
     // it, or when no answer came in time (then the engine on air may try).
     QString problem(const QByteArray &file);
+    // From any thread: the probe under way, and every later one, answers at once (with no problem).
+    void cancel() { m_cancelled = true; }
 
 private:
     bool start();
     void command(const char *name, const char *argument = nullptr);
 
     mpv_handle *m_mpv = nullptr;
+    std::atomic_bool m_cancelled = false;
 };
 
 } // namespace player
