@@ -112,10 +112,11 @@ MpdSnapshot MpdSession::start()
 // ---- the calls ----
 
 // Carries out one call: the list written before it first, then the call, then what it left is
-// published. A command that finds the daemon lost is reported: the operator must not take
-// silence for a start.
+// published. A command that finds the daemon lost, or loses it, is reported: the operator must
+// not take silence for a start. A daemon that only hung may still carry out what it had read.
 void MpdSession::serve(quint64 call, bool isCommand, const std::function<void()> &work)
 {
+    QString failure;
     if (m_command) {
         try {
             pollIdle();
@@ -125,14 +126,16 @@ void MpdSession::serve(quint64 call, bool isCommand, const std::function<void()>
         } catch (const MpdConnectionLost &) {
             lose();
         } catch (const std::exception &e) {
-            if (isCommand)
-                emit failed(QString::fromUtf8(e.what()));
+            failure = QString::fromUtf8(e.what());
         }
     }
-    if (!m_command && isCommand && !m_closed)
-        emit failed(QStringLiteral("The Music Player Daemon does not answer: the command was not carried out."));
+    if (!m_command && !m_closed)
+        failure = QStringLiteral("The Music Player Daemon did not answer in time: the command may not have been "
+                                 "carried out. The window shows what the daemon does once it answers again.");
     m_served = std::max(m_served, call);
-    publish();
+    publish(); // first: whoever hears of the failure reads the state it left
+    if (isCommand && !failure.isEmpty())
+        emit failed(failure);
 }
 
 // A file the daemon refused keeps its refusal, which the call that plays it reports: a

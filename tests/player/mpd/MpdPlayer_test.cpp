@@ -604,17 +604,19 @@ TEST_F(MpdPlayerTest, aDaemonThatStopsAnsweringIsTakenForLostUntilItAnswersAgain
     QSignalSpy failures(mpd.get(), &MpdPlayer::Failure);
 
     daemon->freeze();
-    mpd->NextTrack(); // neither carried out later nor dropped in silence: reported
+    mpd->StopPlayback(); // not dropped in silence: reported
     ASSERT_TRUE(failures.wait(kWaitMs));
-    EXPECT_TRUE(failures.at(0).at(0).toString().contains("not carried out"));
+    EXPECT_TRUE(failures.at(0).at(0).toString().contains("may not have been carried out"));
     EXPECT_EQ(mpd->IsRunning(), 0);
     EXPECT_EQ(mpd->Position(), 0);
     EXPECT_EQ(mpd->PlayState(), 0);
     QTest::qWait(1500); // a reconnection attempt meets the hung daemon too
 
+    // The daemon may have carried the stop out once it ran again: the binding shows what it does.
     daemon->thaw();
     ASSERT_TRUE(QTest::qWaitFor([&] { return mpd->IsRunning() == 1; }, kWaitMs));
-    EXPECT_EQ(mpd->PlayState(), 1);
+    const bool playing = status().value("state") == "play";
+    EXPECT_EQ(mpd->PlayState(), playing ? 1 : 0);
     EXPECT_EQ(mpd->CurrentFileName(), longX);
 }
 
