@@ -1,6 +1,7 @@
-// From "Start Queue" to the first sample on air, on each engine, heard on the captured output
-// (tests/support/AirCheck): both engines play to a private PulseAudio sink that is recorded from
-// before the press, so the silence before the song is in the capture too.
+// From a command of the window (Start Queue, Play and a double-click after a stop, Next while a
+// song plays) to the first sample of its song on air, on each engine, heard on the captured
+// output (tests/support/AirCheck): both engines play to a private PulseAudio sink that is
+// recorded from before the press, so what aired before the song is in the capture too.
 #include "AirCheck.h"
 #include "AirPath.h"
 #include "BenchReport.h"
@@ -11,10 +12,11 @@
 
 #include <QTest>
 #include <algorithm>
+#include <functional>
 
 namespace {
 
-constexpr int Starts = 5; // per engine: the first after start-up, then after a stop
+constexpr int Runs = 5; // per command and engine
 constexpr int Patience = 30000;
 
 std::string figure(const std::vector<double> &runs, const QStringList &faults)
@@ -50,32 +52,73 @@ struct Station {
     }
 };
 
-// One press of Start Queue: how long the sink carried silence before the first song's first
-// sample; a fault heard in the capture is added to `faults` instead.
-double startOnce(Station &station, const std::vector<SignalSong> &songs, QStringList &faults)
+// A command of the window that puts a song on air; press() gives the song it puts there.
+struct Command {
+    std::string name;
+    std::function<int(app::frmMain &)> press;
+    bool whilePlaying = false; // pressed while the first song is on air, not after a stop
+};
+
+const std::vector<Command> &commands()
 {
+    static const std::vector<Command> list{
+        {"start", [](app::frmMain &f) { return f.cmdStartQueue_Click(), 0; }},
+        {"play", [](app::frmMain &f) { return f.cmdPlay_Click(), 1; }},
+        // The row without the playing frame: a double-click on that one replays it only once.
+        {"double_click",
+         [](app::frmMain &f) {
+             const ui::Integer row = f.pls.Playing == 1 ? 2 : 1;
+             f.pls.SelectIndex(row); // the first click
+             f.pls.rowDoubleClick(row);
+             return row - 1;
+         }},
+        {"next", [](app::frmMain &f) { return f.cmdSkipNext_Click(), 1; }, true},
+    };
+    return list;
+}
+
+bool stop(Station &station, QStringList &faults)
+{
+    station.form.cmdStopAll_Click();
+    if (!QTest::qWaitFor([&] { return station.path.player().PlayState() == player::Stopped; }, Patience)) {
+        faults << "never stopped";
+        return false;
+    }
+    QTest::qWait(1500); // long enough for an output that closes on a stop to close
+    return true;
+}
+
+// One press: how long after it the sink carried the song's first sample. A song that did not
+// start from its first sample, or sound that is no test song's, is added to `faults` instead.
+double pressOnce(Station &station, const std::vector<SignalSong> &songs, const Command &command, QStringList &faults)
+{
+    if (command.whilePlaying) {
+        station.form.cmdStartQueue_Click();
+        if (!QTest::qWaitFor([&] { return station.playing(songs[0]); }, Patience))
+            return faults << "never on air", -1;
+    } else if (!stop(station, faults)) {
+        return -1;
+    }
     const auto recorder = station.path.record();
     QTest::qWait(300);
     const qint64 pressed = recorder->frames();
-    station.form.cmdStartQueue_Click();
-    if (!QTest::qWaitFor([&] { return station.playing(songs[0]); }, Patience)) {
-        faults << "never on air";
-        return -1;
-    }
+    const int index = command.press(station.form);
+    const SignalSong &song = songs[size_t(index)];
+    if (!QTest::qWaitFor([&] { return station.playing(song); }, Patience))
+        return faults << "never on air", -1;
     QTest::qWait(500);
     const AirCheck air(recorder->stop(), songs);
-    const auto first = std::find_if(air.pieces().begin(), air.pieces().end(),
-                                    [&](const AirCheck::Piece &p) { return p.at >= pressed && p.song != -1; });
-    if (first == air.pieces().end() || first->song != 0 || first->first != 0) {
-        faults << "not the first song from its first sample: " + air.describe().simplified();
+    const auto first = std::find_if(air.pieces().begin(), air.pieces().end(), [&](const AirCheck::Piece &p) {
+        return p.at >= pressed && p.song == index;
+    });
+    if (first == air.pieces().end() || first->first != 0 || !air.faults(AirCheck::Kind::Unrecognised).empty()) {
+        faults << "not the song from its first sample: " + air.describe().simplified();
         return -1;
     }
-    if (!air.faults().empty())
-        faults << air.describe().simplified();
     return (first->at - pressed) * 1000.0 / SignalSong::rate;
 }
 
-std::vector<double> startLatencies(const QString &engine, QStringList &faults)
+void measure(const QString &engine)
 {
     Station station(engine);
     AirSignalFiles files;
@@ -83,26 +126,21 @@ std::vector<double> startLatencies(const QString &engine, QStringList &faults)
     dropFiles(station.form.pls, {songs[0].path, songs[1].path});
     // The operator presses a moment after the drop, once the rows show their titles.
     QTest::qWait(1500);
-    std::vector<double> runs;
-    for (int run = 0; run < Starts; ++run) {
-        if (const double ms = startOnce(station, songs, faults); ms >= 0)
-            runs.push_back(ms);
-        station.form.cmdStopAll_Click();
-        if (!QTest::qWaitFor([&] { return station.path.player().PlayState() == player::Stopped; }, Patience))
-            faults << "never stopped";
-        QTest::qWait(1500); // long enough for an output that closes on a stop to close
+    for (const Command &command : commands()) {
+        std::vector<double> runs;
+        QStringList faults;
+        for (int run = 0; run < Runs; ++run)
+            if (const double ms = pressOnce(station, songs, command, faults); ms >= 0)
+                runs.push_back(ms);
+        reportFigure(command.name + "_latency_ms_" + engine.toStdString(), figure(runs, faults));
     }
-    return runs;
 }
 
 } // namespace
 
 int runBenchmarks()
 {
-    for (const char *name : {"mpv", "mpd"}) {
-        QStringList faults;
-        const std::vector<double> runs = startLatencies(QString::fromLatin1(name), faults);
-        reportFigure(std::string("start_latency_ms_") + name, figure(runs, faults));
-    }
+    for (const char *name : {"mpv", "mpd"})
+        measure(QString::fromLatin1(name));
     return 0;
 }
