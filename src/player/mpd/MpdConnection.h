@@ -10,8 +10,7 @@ namespace player {
 // The daemon refused one command; the connection stays usable.
 class MpdRefusal : public std::runtime_error {
 public:
-    MpdRefusal(const std::string &message, int code, int index)
-        : std::runtime_error(message), code(code), index(index)
+    MpdRefusal(const std::string &message, int code, int index) : std::runtime_error(message), code(code), index(index)
     {
     }
     int code;  // the daemon's error number (mpd_server_error)

@@ -5,7 +5,6 @@
 #include "player/mpd/MpdMusicFolder.h"
 #include "player/mpd/MpdSession.h"
 
-#include <QDeadlineTimer>
 #include <QFileInfo>
 #include <QHash>
 #include <csignal>
@@ -23,8 +22,6 @@ unsigned baseTimeoutMs()
     return seconds > 0 ? unsigned(seconds) * 1000 : kDefaultTimeoutMs;
 }
 
-qint64 now() { return QDeadlineTimer::current().deadline(); }
-
 } // namespace
 
 MpdPlayer::MpdPlayer(QObject *parent) : Player(parent), m_musicFolder(MpdMusicFolder::fromEnvironment())
@@ -41,8 +38,8 @@ MpdPlayer::MpdPlayer(QObject *parent) : Player(parent), m_musicFolder(MpdMusicFo
     m_thread.start();
     // The one wait: the program starts knowing whether the daemon is there, and what it plays.
     MpdSnapshot first;
-    QMetaObject::invokeMethod(m_session, [&first, session = m_session] { first = session->start(); },
-                              Qt::BlockingQueuedConnection);
+    QMetaObject::invokeMethod(
+        m_session, [&first, session = m_session] { first = session->start(); }, Qt::BlockingQueuedConnection);
     m_known = m_view = first;
 }
 
@@ -180,7 +177,7 @@ void MpdPlayer::predict(MpdSnapshot &s, const Call &call) const
             s.onAir = row;
             s.timedSong = at(row);
             s.elapsedMs = 0;
-            s.measuredAt = now();
+            s.measuredAt = MpdSnapshot::now();
         } else if (s.state == Stopped) {
             s.timedSong = at(row);
         }
@@ -226,10 +223,10 @@ void MpdPlayer::predict(MpdSnapshot &s, const Call &call) const
         break;
     case Call::Pause:
         if (s.state == Playing) {
-            s.elapsedMs += unsigned(now() - s.measuredAt);
+            s.elapsedMs += unsigned(MpdSnapshot::now() - s.measuredAt);
             s.state = Paused;
         } else if (s.state == Paused) {
-            s.measuredAt = now();
+            s.measuredAt = MpdSnapshot::now();
             s.state = Playing;
         }
         break;
@@ -375,14 +372,14 @@ Long MpdPlayer::Position()
 {
     if (!running())
         return 0;
-    if (!m_refreshAsked && now() - m_known.measuredAt > kRefreshMs) {
+    if (!m_refreshAsked && MpdSnapshot::now() - m_known.measuredAt > kRefreshMs) {
         m_refreshAsked = true;
         QMetaObject::invokeMethod(m_session, [s = m_session] { s->refresh(); });
     }
     const MpdSnapshot &s = view();
     if (s.state == Stopped)
         return 0;
-    const qint64 played = qint64(s.elapsedMs) + (s.state == Playing ? now() - s.measuredAt : 0);
+    const qint64 played = qint64(s.elapsedMs) + (s.state == Playing ? MpdSnapshot::now() - s.measuredAt : 0);
     return Long(std::clamp<qint64>(played, 0, std::numeric_limits<Long>::max()));
 }
 

@@ -68,7 +68,7 @@ private:
     int m_refused = 0; // entries the daemon refused
     quint64 m_nextKey = 1;
     quint64 m_ghostKey = 0;
-    int m_ghost = -1; // the ghost's index
+    int m_ghost = -1;               // the ghost's index
     QHash<int, QString> m_pathOfId; // paths as appended, by the daemon's id
 };
 

@@ -5,7 +5,6 @@
 #include "player/mpd/MpdIndexing.h"
 #include "ui/Numeric.h"
 
-#include <QDeadlineTimer>
 #include <QScopeGuard>
 #include <QSocketNotifier>
 #include <QtConcurrent/QtConcurrentRun>
@@ -74,8 +73,6 @@ std::function<bool(mpd_connection *)> sendSingle(int state)
 {
     return [state](mpd_connection *c) { return mpd_send_single_state(c, mpd_single_state(state)); };
 }
-
-qint64 now() { return QDeadlineTimer::current().deadline(); }
 
 // A file the daemon refused, or one without a length, counts 0.
 Long seconds(const MpdQueue::Entry &e)
@@ -311,7 +308,7 @@ void MpdSession::adopt(std::shared_ptr<MpdLinks> links)
         connect(m_idleNotifier.get(), &QSocketNotifier::activated, this, &MpdSession::idleReadable);
         m_denied = deniedCommand();
         resync();
-        flushQuietly(); // the list written meanwhile
+        flushQuietly();                // the list written meanwhile
     } catch (const std::exception &) { // lost again, or the daemon refuses this client
         lose();
         return;
@@ -429,7 +426,7 @@ void MpdSession::refreshStatus()
 void MpdSession::applyStatus(const Status &status)
 {
     m_status = status;
-    m_statusAt = now();
+    m_statusAt = MpdSnapshot::now();
     const std::pair<int, int> song{status.songId, status.songPos};
     if (!m_reportedSong) {
         m_reportedSong = song;
@@ -678,8 +675,8 @@ MpdSession::Applied MpdSession::applyPlan(const MpdQueue::Rewrite &rewrite)
 
     const bool full = failed >= 0 && failedCode == MPD_SERVER_ERROR_PLAYLIST_MAX;
     const QString refusedPath = failed >= 0 ? rewrite.target[edits[failed].wanted] : QString();
-    const bool indexed = failedCode == MPD_SERVER_ERROR_NO_EXIST &&
-                         indexNewFile(m_musicFolder.toDaemon(refusedPath, m_localSocket).uri);
+    const bool indexed =
+        failedCode == MPD_SERVER_ERROR_NO_EXIST && indexNewFile(m_musicFolder.toDaemon(refusedPath, m_localSocket).uri);
     m_queue.rebuild(rewrite, ids, failed, full, indexed, message);
     changed();
 

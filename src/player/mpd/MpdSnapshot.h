@@ -2,6 +2,7 @@
 
 #include "player/Player.h"
 
+#include <QDeadlineTimer>
 #include <QList>
 #include <QMetaType>
 #include <QString>
@@ -24,16 +25,19 @@ struct MpdSnapshot {
     QString denied; // why commands would be refused, when they would
     State state = Stopped;
     QList<Row> rows;
-    int current = -1;     // the entry PlaylistPosition names (-1: none)
-    int start = -1;       // the entry StartPlayback plays
-    int onAir = -1;       // the row on air; -1 also for the ghost
-    Row currentSong;      // what CurrentFileName and CurrentTitle describe
-    Row timedSong;        // what Position and SongLength describe
+    int current = -1; // the entry PlaylistPosition names (-1: none)
+    int start = -1;   // the entry StartPlayback plays
+    int onAir = -1;   // the row on air; -1 also for the ghost
+    Row currentSong;  // what CurrentFileName and CurrentTitle describe
+    Row timedSong;    // what Position and SongLength describe
     unsigned elapsedMs = 0;
-    qint64 measuredAt = 0; // steady clock, ms: when elapsedMs was the daemon's word
+    qint64 measuredAt = 0; // now(): when elapsedMs was the daemon's word
     quint64 songChanges = 0;
     quint64 infoChanges = 0;
     quint64 roundTrips = 0;
+
+    // The steady clock in ms that both threads time the song on air by.
+    static qint64 now() { return QDeadlineTimer::current().deadline(); }
 };
 
 } // namespace player

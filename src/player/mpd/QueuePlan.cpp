@@ -88,8 +88,8 @@ std::vector<bool> entriesInPlace(const std::vector<int> &target)
     std::vector<int> previous(kept.size(), -1);
     for (int k = 0; k < int(kept.size()); ++k) {
         const int value = target[kept[k]];
-        auto it = std::lower_bound(tails.begin(), tails.end(), value,
-                                   [&](int t, int v) { return target[kept[t]] < v; });
+        auto it =
+            std::lower_bound(tails.begin(), tails.end(), value, [&](int t, int v) { return target[kept[t]] < v; });
         if (it != tails.begin())
             previous[k] = *(it - 1);
         if (it == tails.end())

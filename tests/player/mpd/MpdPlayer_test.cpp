@@ -84,7 +84,10 @@ protected:
     }
 
     // Until the binding has carried out every call made so far.
-    void settle() const { ASSERT_TRUE(QTest::qWaitFor([&] { return mpd->caughtUp(); }, kWaitMs)); }
+    void settle() const
+    {
+        ASSERT_TRUE(QTest::qWaitFor([&] { return mpd->caughtUp(); }, kWaitMs));
+    }
 
     // Until the titles and lengths of every row are known.
     void learnAll() const
