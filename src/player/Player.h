@@ -1,14 +1,34 @@
 #pragma once
 
+#include "ui/EntryId.h"
 #include "ui/Numeric.h"
 
+#include <QList>
+#include <QMetaType>
 #include <QObject>
 #include <QString>
 #include <stdexcept>
 
 namespace player {
 
+using ui::EntryId;
 using ui::Long;
+
+// Why an entry left the air, as the engine tells it.
+enum class LeftBecause {
+    Finished,   // it played to its end (also when the player then stopped, as 40157 asked)
+    Skipped,    // a command of ours started another entry while it played
+    Stopped,    // a command of ours stopped the player
+    Unplayable, // the engine could not play it (it may never have begun)
+    PlayerLost, // the engine or the daemon went away
+};
+
+// What the player knows of one of its entries.
+struct EntryInfo {
+    QString path;      // as appended; empty when the player holds no such entry
+    QString title;     // as PlaylistTitle words it
+    Long seconds = -1; // 0 for a file without audio, negative while not known
+};
 
 // A call the player refused or could not carry out; the text is for the operator.
 class PlayerError : public std::runtime_error {
@@ -34,7 +54,7 @@ enum State : Long { Stopped = 0, Playing = 1, Paused = 3 };
 // arrives on the UI thread.
 //
 // A ClearPlaylist followed by AppendFiles never interrupts, restarts or pauses the
-// song on air, even when its file is no longer in the new list: that song then
+// song on air, even when its entry is no longer in the new list: that song then
 // plays to its end and the broadcast goes on with the entry that took its place
 // (or stops if none). Meanwhile it has no position: PlaylistLength, positions and
 // titles count only the entries appended; PlaylistPosition names the entry that
@@ -47,6 +67,18 @@ enum State : Long { Stopped = 0, Playing = 1, Paused = 3 };
 // entries. A failure is thrown by the call that met it, never kept for a later one;
 // a binding that carries a call out after it returned (the daemon's) reports what
 // failed then through Failure, once.
+//
+// Entries. Every entry of the list has an identity (EntryId): the caller's, given with
+// AppendEntry (AppendFile gives a new one), or the player's own for an entry it found in its
+// list (a daemon on air when the program started). A rewrite matches entries by identity,
+// never by file: an entry whose identity is written again keeps its place in the engine and
+// its song plays on; the same file twice is two entries. The player answers in identities
+// (PlaylistEntry, OnAirEntry, StartEntry, entryInfo) and reports in them, from its engine's
+// own events rather than by polling: EntryBegan when an entry went on air, EntryLeft when it
+// left and why. For each entry, EntryBegan comes before its EntryLeft, and the entry that
+// leaves is reported before the next one begins; at most one entry is on air. An entry the
+// engine could not play leaves as Unplayable, with or without an EntryBegan before. The
+// positions of the operations and the identities always describe the same list.
 class Player : public QObject {
     Q_OBJECT
 
@@ -62,13 +94,23 @@ public:
     virtual Long Position() = 0; // milliseconds into the current song
     virtual Long PlaylistPosition() = 0;
     // The position of the song on air (playing or paused); -1 when none is on air or its
-    // entry is no longer in the list.
+    // entry is no longer in the list. (Goes once the window follows entries.)
     virtual Long OnAirPosition() = 0;
     virtual void setPlaylistPosition(Long position) = 0;
-    virtual void AppendFile(const QString &path) = 0;
+    // Appends the file as a new entry.
+    void AppendFile(const QString &path) { AppendEntry(ui::newEntryId(), path); }
+    // Appends the file as the entry `id`; within one rewrite each identity is given once.
+    virtual void AppendEntry(EntryId id, const QString &path) = 0;
+    virtual EntryId PlaylistEntry(Long position) = 0; // 0 outside the list
+    // The entry playing or paused, also one whose row has left the list; 0 when none is on air.
+    virtual EntryId OnAirEntry() = 0;
+    // The entry StartPlayback would play; 0 when there is none.
+    virtual EntryId StartEntry() = 0;
+    // Any entry the player holds, the one on air included; an empty path when it holds none.
+    virtual EntryInfo entryInfo(EntryId id) = 0;
     virtual QString PlaylistTitle(Long position) = 0;
     virtual QString CurrentFileName() = 0;
-    virtual QString PlaylistFileName(Long position) = 0; // empty outside the list
+    virtual QString PlaylistFileName(Long position) = 0; // empty outside the list (goes too)
     virtual QString CurrentTitle() = 0;
     virtual Long PlaylistLength() = 0;
     virtual void StopPlayback() = 0;  // the playlist stays
@@ -92,10 +134,16 @@ public:
 
 signals:
     void SongChange();
-    // Titles or lengths of entries that were not known before are known now.
-    void PlaylistInfoChange();
+    // The engine began to air the entry.
+    void EntryBegan(player::EntryId id);
+    // The entry left the air.
+    void EntryLeft(player::EntryId id, player::LeftBecause why);
+    // Titles or lengths of these entries, not known before, are known now.
+    void PlaylistInfoChange(const QList<player::EntryId> &entries);
     // A call failed after it returned; the text is for the operator.
     void Failure(const QString &message);
 };
 
 } // namespace player
+
+Q_DECLARE_METATYPE(player::LeftBecause)

@@ -137,7 +137,7 @@ void RecordingPlayer::setPlaylistPosition(Long position)
         m_position = position;
 }
 
-void RecordingPlayer::AppendFile(const QString &path)
+void RecordingPlayer::AppendEntry(EntryId, const QString &path)
 {
     if (write("AppendFile", path))
         m_playlist << path;
@@ -240,5 +240,10 @@ void RecordingPlayer::setFlagD(Long value)
     if (write("setFlagD", QString::number(value)))
         m_flags[3] = value;
 }
+
+EntryId RecordingPlayer::PlaylistEntry(Long) { return 0; }
+EntryId RecordingPlayer::OnAirEntry() { return 0; }
+EntryId RecordingPlayer::StartEntry() { return 0; }
+EntryInfo RecordingPlayer::entryInfo(EntryId) { return {}; }
 
 } // namespace player

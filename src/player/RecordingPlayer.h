@@ -36,7 +36,7 @@ public:
     void setTitle(const QString &path, const QString &title) { m_titles.insert(path, title); }
     // A length in seconds the player knows for the file; unset, it is not known (-1).
     void setLength(const QString &path, Long seconds) { m_lengths.insert(path, seconds); }
-    void learnInfo() { emit PlaylistInfoChange(); }
+    void learnInfo() { emit PlaylistInfoChange({}); }
     void setState(State state) { m_state = state; }
     void setPositionMs(Long ms) { m_positionMs = ms; }
     void setSongLength(Long seconds) { m_songLength = seconds; }
@@ -59,7 +59,12 @@ public:
     Long PlaylistPosition() override;
     Long OnAirPosition() override;
     void setPlaylistPosition(Long position) override;
-    void AppendFile(const QString &path) override;
+    using Player::AppendFile;
+    void AppendEntry(EntryId id, const QString &path) override;
+    EntryId PlaylistEntry(Long position) override;
+    EntryId OnAirEntry() override;
+    EntryId StartEntry() override;
+    EntryInfo entryInfo(EntryId id) override;
     QString PlaylistTitle(Long position) override;
     QString CurrentFileName() override;
     QString PlaylistFileName(Long position) override;

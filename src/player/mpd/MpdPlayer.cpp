@@ -148,7 +148,7 @@ void MpdPlayer::adopt(const MpdSnapshot &known)
     if (songChanged)
         emit SongChange();
     if (infoChanged)
-        emit PlaylistInfoChange();
+        emit PlaylistInfoChange({});
 }
 
 const MpdSnapshot &MpdPlayer::view()
@@ -310,7 +310,7 @@ void MpdPlayer::ClearPlaylist()
         listBeingWritten().clear();
 }
 
-void MpdPlayer::AppendFile(const QString &path)
+void MpdPlayer::AppendEntry(EntryId, const QString &path)
 {
     if (!m_closed)
         listBeingWritten().push_back(path);
@@ -432,5 +432,11 @@ Long MpdPlayer::PlaylistSongLength(Long position)
         askTags(int(position));
     return r ? r->seconds : 0;
 }
+
+// Stand-ins until the binding follows its engine's entries.
+EntryId MpdPlayer::PlaylistEntry(Long) { return 0; }
+EntryId MpdPlayer::OnAirEntry() { return 0; }
+EntryId MpdPlayer::StartEntry() { return 0; }
+EntryInfo MpdPlayer::entryInfo(EntryId) { return {}; }
 
 } // namespace player

@@ -41,7 +41,12 @@ public:
     Long PlaylistPosition() override;
     Long OnAirPosition() override;
     void setPlaylistPosition(Long position) override;
-    void AppendFile(const QString &path) override;
+    using Player::AppendFile;
+    void AppendEntry(EntryId id, const QString &path) override;
+    EntryId PlaylistEntry(Long position) override;
+    EntryId OnAirEntry() override;
+    EntryId StartEntry() override;
+    EntryInfo entryInfo(EntryId id) override;
     QString PlaylistTitle(Long position) override;
     QString CurrentFileName() override;
     QString PlaylistFileName(Long position) override;

@@ -141,7 +141,7 @@ void MpvPlayer::tagsLearned()
             this,
             [this] {
                 m_learnedQueued = false;
-                emit PlaylistInfoChange();
+                emit PlaylistInfoChange({});
             },
             Qt::QueuedConnection);
 }
@@ -490,7 +490,7 @@ void MpvPlayer::ClearPlaylist()
         m_flushTimer.start();
 }
 
-void MpvPlayer::AppendFile(const QString &path)
+void MpvPlayer::AppendEntry(EntryId, const QString &path)
 {
     if (!m_mpv)
         return;
@@ -675,5 +675,11 @@ void MpvPlayer::setFlagD(Long value)
     if (m_mpv)
         m_flags[3] = value;
 }
+
+// Stand-ins until the binding follows its engine's entries.
+EntryId MpvPlayer::PlaylistEntry(Long) { return 0; }
+EntryId MpvPlayer::OnAirEntry() { return 0; }
+EntryId MpvPlayer::StartEntry() { return 0; }
+EntryInfo MpvPlayer::entryInfo(EntryId) { return {}; }
 
 } // namespace player
