@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ui/Colour.h"
+#include "ui/EntryId.h"
 #include "ui/Font.h"
 #include "ui/Numeric.h"
 
@@ -12,6 +13,7 @@
 // number and the pitch, so it is not stored.
 struct StdSSRow {
     // Item data.
+    ui::EntryId id = 0; // the entry the row is, from the list to the air
     QString fileName2; // hidden value of the number label
     QString title;     // caption of the title label
     QString fileName;  // hidden value of the title label

@@ -27,8 +27,9 @@ public:
     explicit stdSS(const ui::TextMetrics &metrics, ui::TwipsPerPixel twips = {});
 
     // Methods, in declaration order.
+    // Id: the entry the row is; 0 gives it a new one.
     void AddItem(const QString &FileName, const QString &FileName2, const QString &Title, const QString &Time,
-                 Long TimeInSeconds);
+                 Long TimeInSeconds, ui::EntryId Id = 0);
     void GUI();
     void Clear();
     void Remove(Integer Index);
@@ -46,6 +47,8 @@ public:
     void RefreshTime(Long NewTimeInSeconds, const QString &NewTime, Integer Index);
     void GetData(Integer Index);
     void AddFileName2(const QString &FileName, Integer Index);
+    // The entry a row is: it stays with the row's item when rows move or others are removed.
+    ui::EntryId ItemId(Integer Index) const;
 
     // Colour properties, read side.
     Colour BackgroundColor() const;

@@ -234,6 +234,7 @@ void stdSS::reorder(Integer from, Integer to)
 void stdSS::copyItem(const StdSSRow &from, Integer to)
 {
     StdSSRow &dst = row(to);
+    dst.id = from.id;
     dst.fileName2 = from.fileName2;
     dst.title = from.title;
     dst.fileName = from.fileName;

@@ -106,7 +106,7 @@ ui::Font stdSS::fontOf(const ui::Label &templ, const ui::TextStyle &style) const
 }
 
 void stdSS::AddItem(const QString &FileName, const QString &FileName2, const QString &Title, const QString &Time,
-                    Long TimeInSeconds)
+                    Long TimeInSeconds, ui::EntryId Id)
 {
     // Checked before anything changes, so a refused row leaves the list exactly as it was.
     if (m_rows.size() >= 32767)
@@ -116,6 +116,7 @@ void stdSS::AddItem(const QString &FileName, const QString &FileName2, const QSt
     const Integer n = Integer(m_rows.size() + 1);
     ListCount = n;
     StdSSRow r;
+    r.id = Id ? Id : ui::newEntryId();
     r.numberStyle = m_lblŠtevilka0.style();
     r.titleStyle = m_lblIme0.style();
     r.timeStyle = m_lblČas0.style();
@@ -210,6 +211,12 @@ void stdSS::GetData(Integer Index)
     gTitle = r.title;
     gTime = r.time;
     gTimeInSeconds = r.seconds;
+}
+
+ui::EntryId stdSS::ItemId(Integer Index) const
+{
+    requireRow(Index, "ItemId");
+    return row(Index).id;
 }
 
 // Element views.

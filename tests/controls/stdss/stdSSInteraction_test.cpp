@@ -1,5 +1,6 @@
 #include "StdSSFixture.h"
 
+#include <QHash>
 #include <gtest/gtest.h>
 #include <string>
 #include <vector>
@@ -236,7 +237,15 @@ TEST(stdSSInteraction, ScriptedInput)
         Script script{f};
         script.run(c.setup);
         f.log.clear();
+        QHash<QString, ui::EntryId> idOfTitle;
+        for (Integer i = 1; i <= f.pls.ListCount; ++i)
+            idOfTitle.insert(f.titles()[i - 1], f.pls.ItemId(i));
         script.run(c.input);
+        // Each row's entry goes with its item wherever it moves.
+        for (Integer i = 1; i <= f.pls.ListCount; ++i)
+            if (idOfTitle.contains(f.titles()[i - 1]) && !QString(c.input).contains("clr")) {
+                EXPECT_EQ(f.pls.ItemId(i), idOfTitle.value(f.titles()[i - 1])) << "row " << i;
+            }
 
         EXPECT_EQ(f.pls.Selected, c.selected);
         EXPECT_EQ(f.pls.Playing, c.playing);

@@ -178,3 +178,20 @@ TEST(stdSSRows, ATotalBeyondALongIsRefusedWithTheListUnchanged)
     EXPECT_EQ(f.pls.SkupenČasSekund, 2147483647);
     EXPECT_FALSE(f.pls.PicOzadje().geometry.height != 17);
 }
+
+TEST(stdSSRows, EveryRowIsAnEntryOfItsOwnThatMovesWithItsItem)
+{
+    StdSSFixture f;
+    f.pls.AddItem("/j.ogg", {}, "J", "0:01", 1);
+    f.pls.AddItem("/j.ogg", {}, "J", "0:01", 1);
+    f.pls.AddItem("/a.ogg", {}, "A", "0:01", 1, 4711); // an entry the host names
+    const ui::EntryId first = f.pls.ItemId(1), second = f.pls.ItemId(2);
+    EXPECT_NE(first, 0u);
+    EXPECT_NE(first, second); // the same file twice is two entries
+    EXPECT_EQ(f.pls.ItemId(3), 4711u);
+    f.pls.SelectIndex(1);
+    f.pls.Remove(1);
+    EXPECT_EQ(f.pls.ItemId(1), second);
+    EXPECT_EQ(f.pls.ItemId(2), 4711u);
+    EXPECT_THROW(f.pls.ItemId(3), ui::IndexError);
+}
