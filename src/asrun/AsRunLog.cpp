@@ -4,16 +4,19 @@
 #include "asrun/PathText.h"
 #include "asrun/RowFile.h"
 
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <filesystem>
 
 namespace asrun {
 
-AsRunLog::AsRunLog(QString folder, Clock clock)
-    : m_folder(std::move(folder)), m_clock(std::move(clock)), m_state(m_folder)
+AsRunLog::AsRunLog(QString folder, Clock clock, SteadyClock steady)
+    : m_folder(std::move(folder)), m_clock(std::move(clock)), m_steady(std::move(steady)), m_state(m_folder)
 {
 }
+
+qint64 AsRunLog::steadyNow() { return QDeadlineTimer::current().deadline(); }
 
 QString AsRunLog::folderFromEnvironment()
 {
@@ -46,7 +49,7 @@ void AsRunLog::recover()
 {
     // A row that cannot be written stays on disk for the next start, not in memory: it would be logged twice.
     OnAirState::recover(m_folder, [this](const Airing &airing, const QDateTime &lastSeen) {
-        const auto [day, row] = dayRow(airing, lastSeen, EndReason::ProgramEnded);
+        const auto [day, row] = dayRow(airing, lastSeen, airing.playedMs(lastSeen), EndReason::ProgramEnded);
         QString error;
         if (RowFile::append(day, CsvRecord::format(header()), row, error))
             return true;
@@ -57,7 +60,12 @@ void AsRunLog::recover()
 
 void AsRunLog::begin(const Song &song)
 {
-    m_airing = Airing{now(), song.file, song.title, song.length, 0, std::nullopt};
+    m_airing.emplace();
+    m_airing->started = now();
+    m_airing->file = song.file;
+    m_airing->title = song.title;
+    m_airing->length = song.length;
+    m_airing->steadyStarted = m_steady();
     m_lastTouch = -1;
     saveState();
 }
@@ -76,11 +84,15 @@ void AsRunLog::setPaused(bool paused)
     if (!m_airing || paused == m_airing->pausedSince.has_value())
         return;
     const QDateTime t = now();
+    const qint64 steady = m_steady();
     if (paused) {
         m_airing->pausedSince = t;
+        m_airing->steadyPausedSince = steady;
     } else {
         m_airing->pausedMs += std::max<qint64>(0, m_airing->pausedSince->msecsTo(t));
         m_airing->pausedSince.reset();
+        m_airing->steadyPausedMs += steady - m_airing->steadyPausedSince.value_or(steady);
+        m_airing->steadyPausedSince.reset();
     }
     saveState();
 }
@@ -103,7 +115,7 @@ void AsRunLog::end(EndReason reason)
         return;
     const Airing airing = *std::exchange(m_airing, std::nullopt);
     // The row first: a kill in between logs the song twice rather than never.
-    m_unwritten.append(dayRow(airing, now(), reason));
+    m_unwritten.append(dayRow(airing, now(), airing.playedSteadyMs(m_steady()), reason));
     if (writeRows())
         m_failing = false;
     m_state.remove();
@@ -127,10 +139,11 @@ bool AsRunLog::saveState()
     return false;
 }
 
-std::pair<QString, QByteArray> AsRunLog::dayRow(const Airing &airing, const QDateTime &ended, EndReason reason) const
+std::pair<QString, QByteArray> AsRunLog::dayRow(const Airing &airing, const QDateTime &ended, qint64 playedMs,
+                                                EndReason reason) const
 {
     const QStringList fields{
-        timestamp(airing.started),      timestamp(ended), QString::number((airing.playedMs(ended) + 500) / 1000),
+        timestamp(airing.started),      timestamp(ended), QString::number((playedMs + 500) / 1000),
         QString::number(airing.length), airing.title,     PathText::fromBytes(airing.file),
         endReasonText(reason)};
     const QString day = QDir(m_folder).filePath(airing.started.toString(QStringLiteral("yyyy-MM-dd")) + ".csv");

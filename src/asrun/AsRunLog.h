@@ -19,6 +19,8 @@ namespace asrun {
 class AsRunLog {
 public:
     using Clock = std::function<QDateTime()>;
+    using SteadyClock = std::function<qint64()>; // milliseconds; never steps
+    static qint64 steadyNow();
 
     // What the player says of the song on air.
     struct Song {
@@ -27,7 +29,8 @@ public:
         int length = 0; // whole seconds; 0 when not known
     };
 
-    explicit AsRunLog(QString folder, Clock clock = &QDateTime::currentDateTime);
+    // clock stamps when songs started and ended; steady times how long they aired.
+    explicit AsRunLog(QString folder, Clock clock = &QDateTime::currentDateTime, SteadyClock steady = &steadyNow);
 
     // TARVIKA_ASRUN_DIR, else $XDG_STATE_HOME/tarvika/as-run (~/.local/state when unset).
     static QString folderFromEnvironment();
@@ -55,12 +58,14 @@ public:
 private:
     bool makeFolder(QString &error) const;
     bool saveState();
-    std::pair<QString, QByteArray> dayRow(const Airing &airing, const QDateTime &ended, EndReason reason) const;
+    std::pair<QString, QByteArray> dayRow(const Airing &airing, const QDateTime &ended, qint64 playedMs,
+                                          EndReason reason) const;
     bool writeRows(); // the rows not yet written, oldest first
     void failed(const QString &reason);
 
     QString m_folder;
     Clock m_clock;
+    SteadyClock m_steady;
     OnAirState m_state;
     std::optional<Airing> m_airing;
     QList<std::pair<QString, QByteArray>> m_unwritten; // day file, row

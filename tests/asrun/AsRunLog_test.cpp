@@ -19,11 +19,20 @@ namespace {
 // A clock the test moves; an hour east of UTC, whatever the machine's zone.
 struct TestClock {
     QDateTime time{QDate(2026, 12, 17), QTime(10, 0, 0), Qt::OffsetFromUTC, 3600};
+    qint64 steadyMs = 5000;
     AsRunLog::Clock clock()
     {
         return [this] { return time; };
     }
-    void advance(int seconds) { time = time.addSecs(seconds); }
+    AsRunLog::SteadyClock steady()
+    {
+        return [this] { return steadyMs; };
+    }
+    void advance(int seconds)
+    {
+        time = time.addSecs(seconds);
+        steadyMs += seconds * 1000;
+    }
 };
 
 class AsRunLogTest : public ::testing::Test {
@@ -54,7 +63,7 @@ protected:
 
 TEST_F(AsRunLogTest, EachSongIsOneRowInTheFileOfTheDayItStarted)
 {
-    AsRunLog log(folder(), clock.clock());
+    AsRunLog log(folder(), clock.clock(), clock.steady());
     log.begin({"/music/a.ogg", "Band - Alpha", 183});
     clock.advance(60);
     log.setPaused(true); // a pause does not count as time on air
@@ -71,6 +80,12 @@ TEST_F(AsRunLogTest, EachSongIsOneRowInTheFileOfTheDayItStarted)
     log.begin({"/music/c.ogg", "Gamma", 40});
     clock.advance(1);
     log.end(EndReason::Stopped);
+    // The wall clock is stepped back an hour while a song airs: its seconds on air are still its own.
+    log.begin({"/music/d.ogg", "Delta", 40});
+    clock.advance(10);
+    clock.time = clock.time.addSecs(-3600);
+    clock.advance(5);
+    log.end(EndReason::Finished);
 
     EXPECT_EQ(rows(), (QList<QStringList>{
                           {"2026-12-17T10:00:00+01:00", "2026-12-17T10:03:03+01:00", "153", "183", "Band - Alpha",
@@ -79,7 +94,9 @@ TEST_F(AsRunLogTest, EachSongIsOneRowInTheFileOfTheDayItStarted)
                            "skipped"},
                       }));
     EXPECT_EQ(rows("2026-12-18"), (QList<QStringList>{{"2026-12-18T00:00:10+01:00", "2026-12-18T00:00:11+01:00", "1",
-                                                       "40", "Gamma", "/music/c.ogg", "stopped"}}));
+                                                       "40", "Gamma", "/music/c.ogg", "stopped"},
+                                                      {"2026-12-18T00:00:11+01:00", "2026-12-17T23:00:26+01:00", "15",
+                                                       "40", "Delta", "/music/d.ogg", "finished"}}));
     EXPECT_EQ(AsRunLog::timestamp(QDateTime(QDate(2026, 7, 1), QTime(8, 5, 9), Qt::OffsetFromUTC, -(3 * 3600 + 1800))),
               "2026-07-01T08:05:09-03:30");
 }
@@ -88,17 +105,17 @@ TEST_F(AsRunLogTest, ASongOnAirWhenTheProgramWasKilledIsLoggedAtTheNextStart)
 {
     const QDateTime started = clock.time;
     {
-        AsRunLog killed(folder(), clock.clock());
+        AsRunLog killed(folder(), clock.clock(), clock.steady());
         killed.begin({"/music/a.ogg", "Alpha", 300});
         clock.advance(40);
         killed.seen(); // the last tick before the kill
         clock.advance(100);
     } // dropped without an end, as a kill leaves it
 
-    auto running = std::make_unique<AsRunLog>(folder(), clock.clock()); // on air now: not taken for gone
+    auto running = std::make_unique<AsRunLog>(folder(), clock.clock(), clock.steady()); // on air now: not taken for gone
     running->begin({"/music/b.ogg", "Beta", 300});
 
-    AsRunLog next(folder(), clock.clock());
+    AsRunLog next(folder(), clock.clock(), clock.steady());
     next.recover();
     next.recover(); // once only
     const QList<QStringList> logged = rows();
@@ -128,7 +145,7 @@ TEST_F(AsRunLogTest, HostileTitlesAndNamesKeepTheRowOneRecordAndReadBackTheSame)
     };
     for (bool killed : {false, true}) {
         {
-            AsRunLog log(folder(), clock.clock());
+            AsRunLog log(folder(), clock.clock(), clock.steady());
             for (const auto &[title, file] : cases) {
                 log.begin({file, title, 7});
                 if (killed)
@@ -137,7 +154,7 @@ TEST_F(AsRunLogTest, HostileTitlesAndNamesKeepTheRowOneRecordAndReadBackTheSame)
             }
         }
         if (killed) {
-            AsRunLog next(folder(), clock.clock());
+            AsRunLog next(folder(), clock.clock(), clock.steady());
             next.recover();
         }
     }
@@ -161,7 +178,7 @@ TEST_F(AsRunLogTest, AFolderThatCannotBeWrittenIsReportedOnceAndTriedAgainWithTh
     ASSERT_TRUE(blocker.open(QIODevice::WriteOnly)); // a folder below a regular file: not even root can make it
     blocker.close();
     const QString below = dir.filePath("file/as-run");
-    AsRunLog log(below, clock.clock());
+    AsRunLog log(below, clock.clock(), clock.steady());
     QStringList reports;
     log.reportFailure = [&](const QString &text) { reports << text; };
 
