@@ -1,13 +1,12 @@
 #include "app/frmMain.h"
 
 #include "app/AppInfo.h"
-#include "app/BroadcastClock.h"
 #include "app/ErrorPolicy.h"
 #include "app/TwipsLayout.h"
 #include "app/frmAbout.h"
 #include "app/frmMessage.h"
+#include "broadcast/BroadcastClock.h"
 #include "player/PlayableFile.h"
-#include "player/PlaylistEdit.h"
 #include "ui/Colour.h"
 #include "ui/PropertyBag.h"
 
@@ -39,7 +38,6 @@ namespace {
 
 const QString LoadingTitle = QStringLiteral("*LOADING*");
 const QString UnknownTime = QStringLiteral("?:??");
-constexpr ui::Long RowsPerTurn = 500;
 
 const ui::Font SansSerif{QStringLiteral("MS Sans Serif"), 8.25f};
 
@@ -87,7 +85,7 @@ frmMain::frmMain(player::Player &player, MciPlatform &media, Dialogs &dialogs, Q
                               Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint),
       plsWidget(new StdSSWidget), pbrWidget(new controls::ctlProgressWidget(progressDesign())),
       pls(plsWidget->control()), pbrCurrent(pbrWidget->control()), Winamp(player), m_dialogs(dialogs), m_mci(media),
-      m_twips(ui::TwipsPerPixel::ofScreen()), m_onAir(player, [this](Long p) { return m_rowFiles.value(p); })
+      m_twips(ui::TwipsPerPixel::ofScreen()), m_broadcast(player), m_asRun(player)
 {
     setWindowTitle(AppTitle);
     setFont(SansSerif.toQFont()); // the window's own font, inherited by its controls
@@ -110,9 +108,6 @@ frmMain::frmMain(player::Player &player, MciPlatform &media, Dialogs &dialogs, Q
     m_markRefresh.setSingleShot(true);
     m_markRefresh.setInterval(0);
     connect(&m_markRefresh, &QTimer::timeout, this, [this] { skipOnError([this] { markRowOnAir(); }); });
-    m_infoRefresh.setSingleShot(true);
-    m_infoRefresh.setInterval(0);
-    connect(&m_infoRefresh, &QTimer::timeout, this, [this] { skipOnError([this] { refreshLearnedRows(); }); });
 }
 
 frmMain::~frmMain() = default;
@@ -331,7 +326,9 @@ void frmMain::wire()
     pls.events.DurationChange = [](Long) {};
     pls.events.ListChange = entry([this] { pls_ListChange(); });
     connect(&Winamp, &player::Player::SongChange, this, entry([this] { Winamp_SongChange(); }));
-    connect(&Winamp, &player::Player::PlaylistInfoChange, this, entry([this] { Winamp_PlaylistInfoChange(); }));
+    connect(&m_broadcast, &broadcast::Broadcast::began, this, [this] { skipOnError([this] { markRowOnAir(); }); });
+    connect(&m_broadcast, &broadcast::Broadcast::learned, this,
+            entry([this](const QList<player::EntryId> &ids) { showLearned(ids); }));
     // Shown as a handler's failure is: the call that met it has long returned.
     connect(&Winamp, &player::Player::Failure, this,
             entry([](const QString &message) { throw player::PlayerError(message.toStdString()); }));
@@ -394,7 +391,7 @@ void frmMain::Form_Unload()
     if (m_ending)
         return;
     m_ending = true;
-    m_onAir.programEnds();
+    m_asRun.programEnds();
     // The program ends whatever the player answers.
     skipOnError([this] { Winamp.SendCommand(player::CloseCommand); });
     if (m_message)
@@ -422,7 +419,7 @@ void frmMain::keepAsRunLog(asrun::AsRunLog &log)
     log.reportFailure = [this](const QString &text) {
         QTimer::singleShot(0, this, [this, text] { m_dialogs.message(text, Dialogs::Icon::Warning); });
     };
-    m_onAir.keep(log);
+    m_asRun.keep(log);
 }
 
 void frmMain::mnuFileExit_Click()
@@ -470,63 +467,29 @@ void frmMain::refuseFile(const QString &why)
 
 void frmMain::PlayListToWinamp()
 {
-    const QStringList files = followRows();
-    Winamp.ClearPlaylist();
-    for (const QString &file : files)
-        Winamp.AppendFile(file);
+    std::vector<broadcast::Broadcast::Row> rows;
+    rows.reserve(size_t(pls.ListCount));
+    for (int i = 1; i <= pls.ListCount; ++i) {
+        pls.GetData(Integer(i));
+        // "?:??" with 0 seconds is a file known to hold no audio.
+        rows.push_back({pls.ItemId(Integer(i)), pls.gFileName, pls.gTimeInSeconds,
+                        pls.gTime != UnknownTime || pls.gTimeInSeconds == 0, pls.gTitle});
+    }
+    m_broadcast.setRows(std::move(rows));
     if (!m_markRefresh.isActive())
         m_markRefresh.start();
 }
 
-QStringList frmMain::followRows()
-{
-    QStringList files;
-    const Integer n = pls.ListCount;
-    files.reserve(n);
-    for (int i = 1; i <= n; ++i) {
-        pls.GetData(Integer(i));
-        files << pls.gFileName;
-    }
-    if (m_finished) {
-        Integer row =
-            followRow(m_rowFiles, files, m_finishedGone ? m_ResumePosition + 1 : m_ResumePosition, m_finishedGone);
-        m_ResumePosition = m_finishedGone ? Integer(row - 1) : row;
-    }
-    m_rowFiles = files;
-    return files;
-}
-
-// Where row `row` of `from` (0-based) is in `to`; when it is gone, `gone` is set and the row
-// that took its place is returned. Past the end: the place after the last row.
-Integer frmMain::followRow(const QStringList &from, const QStringList &to, int row, bool &gone)
-{
-    if (row >= from.size()) {
-        if (from.isEmpty())
-            return 0;
-        bool lastGone = false;
-        const Integer last = followRow(from, to, int(from.size()) - 1, lastGone);
-        return lastGone ? last : Integer(last + 1);
-    }
-    const player::PlaylistEdit edit = player::PlaylistEdit::plan(from, to, row);
-    if (edit.replacesOnAir()) {
-        gone = true;
-        return Integer(edit.mapIndex(row));
-    }
-    return Integer(edit.onAirAfter());
-}
-
-// The playing mark goes to the row of the song on air, without playing it. A stop leaves
+// The playing mark goes to the row of the entry on air, without playing it. A stop leaves
 // it; a song on air whose row was removed leaves none (the removal took the mark).
 void frmMain::markRowOnAir()
 {
-    if (Winamp.PlayState() == player::Stopped)
-        return;
-    const Long onAir = Winamp.OnAirPosition();
-    if (onAir < 0 || onAir >= pls.ListCount || pls.Playing == onAir + 1)
+    const int row = m_broadcast.onAirRow();
+    if (row == 0 || pls.Playing == row)
         return;
     pls.NePredvajaj = true;
     const auto done = qScopeGuard([this] { pls.NePredvajaj = false; });
-    pls.Play(Integer(onAir + 1));
+    pls.Play(Integer(row));
 }
 
 void frmMain::WinampToPlaylist()
@@ -539,28 +502,24 @@ void frmMain::WinampToPlaylist()
         const QString fileName2 = Winamp.CurrentFileName();
         const QString title = Winamp.CurrentTitle();
         const Long length = Winamp.SongLength();
-        pls.AddItem(fileName, fileName2, title, UnknownTime, length);
+        // The row is the player's entry: rewriting it later changes nothing on air.
+        pls.AddItem(fileName, fileName2, title, UnknownTime, length, Winamp.PlaylistEntry(p));
     }
-    followRows();
+    PlayListToWinamp();
 }
 
 // The rows become the player's list as it plays on; the player's position stays where it is.
 void frmMain::takeOverBroadcast()
 {
     pls.Clear();
-    const Long n = Winamp.PlaylistLength();
-    for (Long p = 0; p < n; ++p) {
-        const QString fileName = Winamp.PlaylistFileName(p);
-        const Long seconds = Winamp.PlaylistSongLength(p);
-        const QString time = seconds > 0 ? BroadcastClock::duration(seconds) : UnknownTime;
-        // A length not known yet counts as AddFile's does, until PlaylistInfoChange brings it.
-        pls.AddItem(fileName, fileName, Winamp.PlaylistTitle(p), time, seconds < 0 ? 1 : seconds);
+    for (const broadcast::Broadcast::Row &row : m_broadcast.takeOver()) {
+        const QString time =
+            row.known && row.seconds > 0 ? broadcast::BroadcastClock::duration(row.seconds) : UnknownTime;
+        pls.AddItem(row.path, row.path, row.title, time, row.seconds, row.id);
     }
-    followRows();
     markRowOnAir();
-    const Long onAir = Winamp.OnAirPosition();
-    if (onAir >= 0 && onAir < pls.ListCount)
-        pls.SelectIndex(Integer(onAir + 1));
+    if (const int row = m_broadcast.onAirRow())
+        pls.SelectIndex(Integer(row));
 }
 
 void frmMain::UpdatePlaylistFromWinamp()
@@ -571,50 +530,44 @@ void frmMain::UpdatePlaylistFromWinamp()
     // Entries beyond the playlist's rows (another client of a shared player added them) end the
     // refresh quietly: failing here would keep Start Queue from starting.
     const Long rows = std::min<Long>(n, pls.ListCount);
-    for (Long p = 0; p < rows; ++p)
-        refreshRow(p);
+    for (Long p = 0; p < rows; ++p) {
+        const Integer row = Integer(p + 1);
+        pls.GetData(row);
+        if (Winamp.PlaylistTitle(p) != pls.gTitle)
+            pls.RefreshTitle(Winamp.PlaylistTitle(p), row);
+    }
 }
 
-void frmMain::refreshRow(Long p)
-{
-    const Integer row = Integer(p + 1);
-    pls.GetData(row);
-    if (Winamp.PlaylistTitle(p) != pls.gTitle)
-        pls.RefreshTitle(Winamp.PlaylistTitle(p), row);
-    // A file without audio keeps its "?:??" and counts nothing.
-    const Long seconds = Winamp.PlaylistSongLength(p);
-    const QString time = seconds > 0 ? BroadcastClock::duration(seconds) : UnknownTime;
-    if (seconds < 0 || (seconds == pls.gTimeInSeconds && time == pls.gTime))
-        return;
-    if (seconds == pls.gTimeInSeconds) // the control takes a new text only with a new length
-        pls.RefreshTime(seconds == 0 ? 1 : 0, time, row);
-    pls.RefreshTime(seconds, time, row);
-}
-
-// The refresh that learned titles and lengths ask for, a stretch of rows per turn of the
-// event loop: a long list must not hold the window.
-void frmMain::refreshLearnedRows()
+void frmMain::showLearned(const QList<player::EntryId> &ids)
 {
     if (!m_AllowTitleRefresh) {
-        m_infoWaiting = true;
+        m_learnedWaiting << ids;
         return;
     }
-    if (std::exchange(m_infoFromTop, false))
-        m_infoRow = 0;
-    const Long rows = std::min<Long>(Winamp.PlaylistLength(), pls.ListCount);
-    const Long end = std::min<Long>(rows, m_infoRow + RowsPerTurn);
-    for (; m_infoRow < end; ++m_infoRow)
-        refreshRow(m_infoRow);
-    if (m_infoRow < rows || m_infoFromTop)
-        m_infoRefresh.start();
+    for (const player::EntryId id : ids)
+        if (const int row = m_broadcast.rowOf(id))
+            refreshRow(row);
 }
 
-void frmMain::playSelectedRow()
+void frmMain::refreshRow(int row)
 {
-    const auto onAir = m_onAir.command(asrun::EndReason::Skipped);
-    Winamp.setPlaylistPosition(Long(pls.Selected) - 1);
-    Winamp.StartPlayback();
+    const broadcast::Broadcast::Row &r = m_broadcast.rows()[size_t(row - 1)];
+    const Integer index = Integer(row);
+    pls.GetData(index);
+    if (r.title != pls.gTitle && !r.title.isEmpty())
+        pls.RefreshTitle(r.title, index);
+    // A file without audio keeps its "?:??" and counts nothing.
+    if (!r.known)
+        return;
+    const QString time = r.seconds > 0 ? broadcast::BroadcastClock::duration(r.seconds) : UnknownTime;
+    if (r.seconds == pls.gTimeInSeconds && time == pls.gTime)
+        return;
+    if (r.seconds == pls.gTimeInSeconds) // the control takes a new text only with a new length
+        pls.RefreshTime(r.seconds == 0 ? 1 : 0, time, index);
+    pls.RefreshTime(r.seconds, time, index);
 }
+
+void frmMain::playSelectedRow() { m_broadcast.playRow(pls.Selected); }
 
 void frmMain::pls_Play(const QString &) { playSelectedRow(); }
 
@@ -639,25 +592,16 @@ void frmMain::Winamp_SongChange()
 {
     if (!m_Loaded)
         return;
-    m_onAir.look();
     // Errors ignored: a failing condition still lets the marking run.
     bool playing = true;
     skipOnError([&] { playing = Winamp.PlaylistLength() > 0 && Winamp.PlayState() == player::Playing; });
     if (playing)
         skipOnError([&] { pls.SelectIndex(ui::checkedCast<Integer>((long long)Winamp.PlaylistPosition() + 1)); });
-    skipOnError([this] { markRowOnAir(); });
-}
-
-void frmMain::Winamp_PlaylistInfoChange()
-{
-    m_infoFromTop = true;
-    if (!m_infoRefresh.isActive())
-        m_infoRefresh.start();
 }
 
 void frmMain::tmrProgressCurrent_Timer()
 {
-    m_onAir.look();
+    m_asRun.tick();
     const Long length = Winamp.SongLength();
     Long position = -1;
     if (length > 0) {
@@ -670,23 +614,9 @@ void frmMain::tmrProgressCurrent_Timer()
 
 void frmMain::showClock(Long songLength, Long positionMs)
 {
-    BroadcastClock::State state;
-    state.now = clock();
-    state.onAir = Winamp.PlayState() != player::Stopped;
-    if (state.onAir) {
-        state.songSeconds = songLength;
-        state.positionMs = positionMs >= 0 ? positionMs : Winamp.Position();
-        // A song on air whose row was removed is followed by the row that took its place.
-        const Long onAir = Winamp.OnAirPosition();
-        state.nextRow = int(onAir >= 0 ? onAir + 1 : Winamp.PlaylistPosition());
-    }
-    state.rows.reserve(size_t(pls.ListCount));
-    for (int i = 1; i <= pls.ListCount; ++i) {
-        pls.GetData(Integer(i));
-        // "?:??" with 0 seconds is a file known to hold no audio.
-        state.rows.push_back({pls.gTimeInSeconds, pls.gTime != UnknownTime || pls.gTimeInSeconds == 0});
-    }
-    statusPanels[3]->setText(BroadcastClock::text(state));
+    if (positionMs < 0 && Winamp.PlayState() != player::Stopped)
+        positionMs = Winamp.Position();
+    statusPanels[3]->setText(broadcast::BroadcastClock::text(m_broadcast.clockState(clock(), songLength, positionMs)));
 }
 
 void frmMain::tmrSongNames_Timer()
@@ -702,59 +632,42 @@ void frmMain::Command3_Click() { UpdatePlaylistFromWinamp(); }
 
 void frmMain::cmdStartQueue_Click()
 {
-    const auto onAir = m_onAir.command(asrun::EndReason::Skipped);
     UpdatePlaylistFromWinamp();
-    Winamp.setPlaylistPosition(0);
-    Winamp.StartPlayback();
+    m_broadcast.startQueue();
     statusPanels[2]->setText(QStringLiteral("Playing queue."));
 }
 
 void frmMain::cmdStopAll_Click()
 {
-    const auto onAir = m_onAir.command(asrun::EndReason::Stopped);
-    Winamp.StopPlayback();
+    m_broadcast.stop();
     statusPanels[2]->setText(QStringLiteral("Stopped queue."));
 }
 
 void frmMain::cmdStopAndPause_Click()
 {
-    const Long position = Winamp.PlaylistPosition();
-    if (position > 32767)
-        throw ui::OverflowError("The song on air is number " + std::to_string(position + 1) +
-                                " of the playlist; Finish song & stop can only remember the first 32768.");
-    // A song on air whose row was removed: the player's position names the row that took its place.
-    const bool rowless = Winamp.PlayState() != player::Stopped && Winamp.OnAirPosition() < 0;
-    m_ResumePosition = rowless ? Integer(position - 1) : Integer(position);
-    m_finished = true;
-    m_finishedGone = rowless;
-    if (!rowless && position < pls.ListCount)
-        pls.SelectIndex(ui::addInteger(m_ResumePosition, 1));
-    Winamp.SendCommand(player::StopAfterCurrentCommand);
+    if (const int row = m_broadcast.finishAndStop(); row > 0)
+        pls.SelectIndex(Integer(row));
 }
 
 void frmMain::cmdPlay_Click()
 {
-    const auto onAir = m_onAir.command(asrun::EndReason::Skipped);
-    const Integer next = ui::addInteger(m_ResumePosition, 1);
-    // Past the end of the list the player would keep its position and play the song that has
-    // just finished once more: a wrong song on air.
-    if (m_finished && next >= Winamp.PlaylistLength()) {
+    if (m_broadcast.play() == broadcast::Broadcast::PlayResult::NoNextSong)
         m_dialogs.message(QStringLiteral("There is no next song: the playlist ends with the song that finished."));
-        return;
-    }
-    Winamp.setPlaylistPosition(next);
-    Winamp.SendCommand(player::PlayCommand);
+}
+
+ui::Integer frmMain::ResumePosition() const
+{
+    const int row = m_broadcast.resumeRow();
+    return Integer(row > 0 ? row - 2 : 0);
 }
 
 void frmMain::cmdSkipBack_Click()
 {
-    const auto onAir = m_onAir.command(asrun::EndReason::Skipped);
     skipOnError([this] { Winamp.PreviousTrack(); });
 }
 
 void frmMain::cmdSkipNext_Click()
 {
-    const auto onAir = m_onAir.command(asrun::EndReason::Skipped);
     skipOnError([this] { Winamp.NextTrack(); });
 }
 
@@ -766,11 +679,7 @@ void frmMain::cmdHide_Click()
 
 void frmMain::mnuPlsPlay_Click() { playSelectedRow(); }
 void frmMain::mnuPlsPause_Click() { Winamp.PausePlayback(); }
-void frmMain::mnuPlsStop_Click()
-{
-    const auto onAir = m_onAir.command(asrun::EndReason::Stopped);
-    Winamp.StopPlayback();
-}
+void frmMain::mnuPlsStop_Click() { m_broadcast.stop(); }
 
 void frmMain::mnuPlsClear_Click()
 {
@@ -809,8 +718,8 @@ void frmMain::Toolbar_ButtonClick(int index)
         }
     });
     m_AllowTitleRefresh = true;
-    if (std::exchange(m_infoWaiting, false))
-        Winamp_PlaylistInfoChange();
+    if (!m_learnedWaiting.isEmpty())
+        showLearned(std::exchange(m_learnedWaiting, {}));
 }
 
 } // namespace app

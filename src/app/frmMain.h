@@ -1,7 +1,8 @@
 #pragma once
 
 #include "app/Dialogs.h"
-#include "app/OnAirTracker.h"
+#include "broadcast/AsRunTracker.h"
+#include "broadcast/Broadcast.h"
 #include "controls/progress/ctlProgressWidget.h"
 #include "controls/stdss/StdSSWidget.h"
 #include "mci/ModuleMultimedia.h"
@@ -86,7 +87,9 @@ public:
 
     bool Loaded() const { return m_Loaded; }
     bool AllowTitleRefresh() const { return m_AllowTitleRefresh; }
-    ui::Integer ResumePosition() const { return m_ResumePosition; }
+    // Play starts at this position + 1.
+    ui::Integer ResumePosition() const;
+    const broadcast::Broadcast &core() const { return m_broadcast; }
     const QString &CurrentAlias() const { return m_CurrentAlias; }
     ui::Integer CurrentIndex() const { return m_CurrentIndex; }
     bool Fading() const { return m_Fading; }
@@ -118,7 +121,6 @@ public:
     void pls_ListChange();
     void pls_OLEDragDrop(ui::DataObject &Data, ui::Long &Effect);
     void Winamp_SongChange();
-    void Winamp_PlaylistInfoChange();
     void tmrProgressCurrent_Timer();
     void tmrSongNames_Timer();
 
@@ -151,12 +153,10 @@ private:
     void takeOverBroadcast();
     void UpdatePlaylistFromWinamp();
     void playSelectedRow();
-    QStringList followRows(); // the rows' files; the finished row is followed to its new place
-    static ui::Integer followRow(const QStringList &from, const QStringList &to, int row, bool &gone);
     void markRowOnAir();
+    void showLearned(const QList<player::EntryId> &ids);
+    void refreshRow(int row); // its title and length from the core
     void showClock(ui::Long songLength, ui::Long positionMs);
-    void refreshRow(ui::Long position); // its title and length from the player
-    void refreshLearnedRows();
 
     void OpenQueueItem();
     void PlayQueueItem();
@@ -184,19 +184,13 @@ private:
     ModuleMultimedia m_mci;
     ui::TwipsPerPixel m_twips;
     std::unique_ptr<frmMessage> m_message;
-    OnAirTracker m_onAir;
+    broadcast::Broadcast m_broadcast;
+    broadcast::AsRunTracker m_asRun;
 
     bool m_Loaded = false;
     bool m_AllowTitleRefresh = false;
-    ui::Integer m_ResumePosition = 0; // Play continues with the row after it
-    bool m_finished = false;          // "Finish song && stop" was used
-    bool m_finishedGone = false;      // and its row was removed since: the row after names its place
-    QStringList m_rowFiles;           // the rows as last followed
     QTimer m_markRefresh;
-    QTimer m_infoRefresh;
-    ui::Long m_infoRow = 0;     // where the refresh of learned titles and lengths goes on
-    bool m_infoFromTop = false; // more was learned: start again from the first row
-    bool m_infoWaiting = false; // learned while a toolbar action kept the refresh out
+    QList<player::EntryId> m_learnedWaiting; // learned while a toolbar action kept the refresh out
     QString m_CurrentAlias;
     ui::Integer m_CurrentIndex = 0;
     bool m_Fading = false;

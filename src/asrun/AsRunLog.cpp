@@ -142,10 +142,9 @@ bool AsRunLog::saveState()
 std::pair<QString, QByteArray> AsRunLog::dayRow(const Airing &airing, const QDateTime &ended, qint64 playedMs,
                                                 EndReason reason) const
 {
-    const QStringList fields{
-        timestamp(airing.started),      timestamp(ended), QString::number((playedMs + 500) / 1000),
-        QString::number(airing.length), airing.title,     PathText::fromBytes(airing.file),
-        endReasonText(reason)};
+    const QStringList fields{timestamp(airing.started),      timestamp(ended), QString::number((playedMs + 500) / 1000),
+                             QString::number(airing.length), airing.title,     PathText::fromBytes(airing.file),
+                             endReasonText(reason)};
     const QString day = QDir(m_folder).filePath(airing.started.toString(QStringLiteral("yyyy-MM-dd")) + ".csv");
     return {day, CsvRecord::format(fields)};
 }

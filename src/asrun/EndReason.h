@@ -9,6 +9,7 @@ enum class EndReason {
     Finished,     // it played to its end
     Skipped,      // another song was started on command while it played
     Stopped,      // the operator stopped the player
+    Unplayable,   // the player could not play it on
     PlayerLost,   // the player went away
     ProgramEnded, // the program ended, or was found gone at the next start
 };
@@ -22,6 +23,8 @@ inline QString endReasonText(EndReason reason)
         return QStringLiteral("skipped");
     case EndReason::Stopped:
         return QStringLiteral("stopped");
+    case EndReason::Unplayable:
+        return QStringLiteral("unplayable");
     case EndReason::PlayerLost:
         return QStringLiteral("player lost");
     case EndReason::ProgramEnded:

@@ -2,6 +2,9 @@
 
 #include "player/FileNameTitle.h"
 
+#include <QCoreApplication>
+#include <QMetaObject>
+
 namespace player {
 
 namespace {
@@ -18,7 +21,27 @@ RecordingPlayer::RecordingPlayer(QObject *parent) : Player(parent) {}
 void RecordingPlayer::setPlaylist(const QStringList &paths)
 {
     m_playlist = paths;
+    m_ids.clear();
+    for (qsizetype i = 0; i < paths.size(); ++i)
+        m_ids << ui::newEntryId();
     m_position = 0;
+}
+
+void RecordingPlayer::setState(State state)
+{
+    m_state = state;
+    m_onAir = state == Stopped || m_position >= m_ids.size() ? 0 : m_ids[m_position];
+}
+
+void RecordingPlayer::post(const std::function<void()> &event)
+{
+    QMetaObject::invokeMethod(this, event, Qt::QueuedConnection);
+}
+
+void RecordingPlayer::leaveAir(LeftBecause why)
+{
+    if (const EntryId id = std::exchange(m_onAir, 0))
+        post([this, id, why] { emit EntryLeft(id, why); });
 }
 
 void RecordingPlayer::refuseIfFailing(const QString &operation, const QString &text)
@@ -64,26 +87,35 @@ QString RecordingPlayer::titleAt(Long position) const
     return m_titles.value(path, fileNameTitle(path));
 }
 
-void RecordingPlayer::play()
+void RecordingPlayer::play(LeftBecause whyTheOldLeft)
 {
-    if (m_playlist.isEmpty())
+    if (m_playlist.isEmpty() || m_position >= m_playlist.size())
         return;
+    leaveAir(whyTheOldLeft);
     m_state = Playing;
     m_positionMs = 0;
     m_stopAfterSong = false;
+    const EntryId id = m_onAir = m_ids[m_position];
+    post([this, id] { emit EntryBegan(id); });
 }
 
 void RecordingPlayer::endSong()
 {
     if (m_state == Stopped)
         return;
-    if (m_stopAfterSong || m_position + 1 >= m_playlist.size()) {
+    // An entry on air that left the list is followed by the one that took its place.
+    const bool ghost = !m_ids.contains(m_onAir);
+    if (m_stopAfterSong || m_position + (ghost ? 0 : 1) >= m_playlist.size()) {
+        leaveAir(LeftBecause::Finished);
         m_state = Stopped;
         m_stopAfterSong = false;
+        QCoreApplication::sendPostedEvents(this);
         return;
     }
-    ++m_position;
-    m_positionMs = 0;
+    if (!ghost)
+        ++m_position;
+    play(LeftBecause::Finished);
+    QCoreApplication::sendPostedEvents(this);
     emit SongChange();
 }
 
@@ -110,8 +142,13 @@ Long RecordingPlayer::IsRunning() { return read("IsRunning", m_running ? 1 : 0);
 
 void RecordingPlayer::ClearPlaylist()
 {
-    if (write("ClearPlaylist"))
-        setPlaylist({});
+    if (!write("ClearPlaylist"))
+        return;
+    // The song on air plays on; its file is still told when its entry has gone.
+    if (m_onAir && m_position < m_ids.size() && m_ids[m_position] == m_onAir)
+        m_goneFiles.insert(m_onAir, m_playlist[m_position]);
+    m_playlist.clear();
+    m_ids.clear();
 }
 
 void RecordingPlayer::StartPlayback()
@@ -137,10 +174,14 @@ void RecordingPlayer::setPlaylistPosition(Long position)
         m_position = position;
 }
 
-void RecordingPlayer::AppendEntry(EntryId, const QString &path)
+void RecordingPlayer::AppendEntry(EntryId id, const QString &path)
 {
-    if (write("AppendFile", path))
-        m_playlist << path;
+    if (!write("AppendFile", path))
+        return;
+    m_playlist << path;
+    m_ids << id;
+    if (id == m_onAir)
+        m_position = Long(m_ids.size() - 1);
 }
 
 QString RecordingPlayer::PlaylistTitle(Long position)
@@ -167,6 +208,7 @@ void RecordingPlayer::StopPlayback()
 {
     if (!write("StopPlayback"))
         return;
+    leaveAir(LeftBecause::Stopped);
     m_state = Stopped;
     m_stopAfterSong = false;
 }
@@ -183,14 +225,20 @@ void RecordingPlayer::PausePlayback()
 
 void RecordingPlayer::NextTrack()
 {
-    if (write("NextTrack") && m_position + 1 < m_playlist.size())
-        ++m_position;
+    if (!write("NextTrack") || m_position + 1 >= m_playlist.size())
+        return;
+    ++m_position;
+    if (m_state != Stopped)
+        play();
 }
 
 void RecordingPlayer::PreviousTrack()
 {
-    if (write("PreviousTrack") && m_position > 0)
-        --m_position;
+    if (!write("PreviousTrack") || m_position <= 0)
+        return;
+    --m_position;
+    if (m_state != Stopped)
+        play();
 }
 
 Long RecordingPlayer::StartupOption() { return read("StartupOption", m_startupOption); }
@@ -241,9 +289,25 @@ void RecordingPlayer::setFlagD(Long value)
         m_flags[3] = value;
 }
 
-EntryId RecordingPlayer::PlaylistEntry(Long) { return 0; }
-EntryId RecordingPlayer::OnAirEntry() { return 0; }
-EntryId RecordingPlayer::StartEntry() { return 0; }
-EntryInfo RecordingPlayer::entryInfo(EntryId) { return {}; }
+// The entry reads are not recorded: the calls recorded are the operations a test checks in order.
+EntryId RecordingPlayer::PlaylistEntry(Long position)
+{
+    return m_running && position >= 0 && position < m_ids.size() ? m_ids[position] : 0;
+}
+
+EntryId RecordingPlayer::OnAirEntry() { return m_running ? m_onAir : 0; }
+
+EntryId RecordingPlayer::StartEntry() { return m_running && m_position < m_ids.size() ? m_ids[m_position] : 0; }
+
+EntryInfo RecordingPlayer::entryInfo(EntryId id)
+{
+    if (!m_running)
+        return {};
+    const qsizetype at = m_ids.indexOf(id);
+    if (at < 0)
+        return {m_goneFiles.value(id), {}, -1};
+    const QString &path = m_playlist[at];
+    return {path, titleAt(Long(at)), m_lengths.value(path, -1)};
+}
 
 } // namespace player

@@ -5,6 +5,7 @@
 #include <QHash>
 #include <QSet>
 #include <QStringList>
+#include <functional>
 
 namespace player {
 
@@ -17,9 +18,10 @@ namespace player {
 //   "PlaylistLength -> 2", "PlaylistTitle 0 -> Song", "CurrentFileName -> /a.ogg".
 // A refused call is recorded with " -> PlayerError", throws PlayerError and changes nothing.
 //
-// Like the real players it raises SongChange only later, never inside a call: use
-// endSong(). Not running, it records the calls, ignores the writes
-// and answers the reads with 0 or "".
+// Like the real players it reports what airs only later, never inside a call: a command's
+// EntryLeft and EntryBegan are queued to the event loop, and endSong() ends the song on air.
+// Entries keep their identities through rewrites; the position follows the entry on air. Not
+// running, it records the calls, ignores the writes and answers the reads with 0 or "".
 class RecordingPlayer : public Player {
     Q_OBJECT
 
@@ -31,13 +33,15 @@ public:
 
     // Set-up and inspection; none of these is recorded.
     void setRunning(bool running) { m_running = running; }
-    void setPlaylist(const QStringList &paths);
+    void setPlaylist(const QStringList &paths); // new entries
     const QStringList &playlist() const { return m_playlist; }
+    const QList<EntryId> &entries() const { return m_ids; }
     void setTitle(const QString &path, const QString &title) { m_titles.insert(path, title); }
     // A length in seconds the player knows for the file; unset, it is not known (-1).
     void setLength(const QString &path, Long seconds) { m_lengths.insert(path, seconds); }
-    void learnInfo() { emit PlaylistInfoChange({}); }
-    void setState(State state) { m_state = state; }
+    void learnInfo() { emit PlaylistInfoChange(m_ids); }
+    // Playing or paused: the entry at the position is on air (no event).
+    void setState(State state);
     void setPositionMs(Long ms) { m_positionMs = ms; }
     void setSongLength(Long seconds) { m_songLength = seconds; }
     bool stopsAfterSong() const { return m_stopAfterSong; } // 40157 received since the last play or stop
@@ -47,7 +51,7 @@ public:
     void clearFailures() { m_failing.clear(); }
 
     // The song on air ends: the player stops when 40157 asked for it, otherwise it plays
-    // the next entry and raises SongChange, or stops after the last.
+    // the next entry and raises SongChange, or stops after the last. Its events are raised at once.
     void endSong();
 
     void SendCommand(Long command) override;
@@ -94,12 +98,17 @@ private:
     QString read(const QString &operation, const QString &value, const QString &argument = {});
     void refuseIfFailing(const QString &operation, const QString &line);
     QString titleAt(Long position) const;
-    void play();
+    void play(LeftBecause whyTheOldLeft = LeftBecause::Skipped);
+    void leaveAir(LeftBecause why);
+    void post(const std::function<void()> &event);
 
     QStringList m_calls;
     QSet<QString> m_failing;
     bool m_running = true;
     QStringList m_playlist;
+    QList<EntryId> m_ids;
+    EntryId m_onAir = 0;                 // also when its entry has left the list
+    QHash<EntryId, QString> m_goneFiles; // the file of an entry on air that left the list
     QHash<QString, QString> m_titles;
     QHash<QString, Long> m_lengths;
     Long m_position = 0;

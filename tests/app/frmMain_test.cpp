@@ -252,6 +252,7 @@ TEST(frmMain, FinishSongAndStopThenPlayContinuesWithTheNextSong)
     EXPECT_EQ(w.writes(), QStringList({"setPlaylistPosition 1", "SendCommand 40045"}));
 
     w.player.setPlaylistPosition(3);
+    w.player.setState(player::Playing); // the fourth song is on air
     w.player.clearCalls();
     w.form.cmdStopAndPause_Click();
     EXPECT_EQ(w.writes(), QStringList{"SendCommand 40157"});
@@ -262,6 +263,7 @@ TEST(frmMain, FinishSongAndStopThenPlayContinuesWithTheNextSong)
 
     // After the last song there is nothing to continue with: the finished song must not play again.
     w.player.setPlaylistPosition(4);
+    w.player.setState(player::Playing);
     w.form.cmdStopAndPause_Click();
     w.player.clearCalls();
     w.form.cmdPlay_Click();
@@ -269,21 +271,21 @@ TEST(frmMain, FinishSongAndStopThenPlayContinuesWithTheNextSong)
     EXPECT_EQ(w.messages(), QStringList{"There is no next song: the playlist ends with the song that finished."});
 }
 
-TEST(frmMain, FinishSongAndStopBeyondTheRememberedRangeChangesNothing)
+TEST(frmMain, FinishSongAndStopOnASongWithoutARowLeavesPlayNothingToGoOnWith)
 {
     Window w;
     w.load();
-    QStringList many;
-    for (int i = 0; i < 32770; ++i)
-        many << "/m/" + QString::number(i);
-    w.player.setPlaylist(many);
-    w.player.setPlaylistPosition(32768);
+    w.player.setPlaylist({"/m/a.ogg", "/m/b.ogg"}); // entries the window never wrote
+    w.player.setPlaylistPosition(1);
+    w.player.setState(player::Playing);
     w.player.clearCalls();
     w.form.cmdStopAndPause->click();
-    EXPECT_EQ(w.dialogs.messages.size(), 1u);
-    EXPECT_TRUE(w.messages().first().contains("32769"));
+    EXPECT_EQ(w.writes(), QStringList{"SendCommand 40157"});
+    EXPECT_EQ(w.form.pls.Selected, 0);
+    w.player.clearCalls();
+    w.form.cmdPlay->click();
     EXPECT_EQ(w.writes(), QStringList());
-    EXPECT_EQ(w.form.ResumePosition(), 0);
+    EXPECT_EQ(w.messages(), QStringList{"There is no next song: the playlist ends with the song that finished."});
 }
 
 TEST(frmMain, HideShowTogglesBothFlags)

@@ -1,8 +1,8 @@
-#include "app/BroadcastClock.h"
+#include "broadcast/BroadcastClock.h"
 
 #include <algorithm>
 
-namespace app {
+namespace broadcast {
 
 QString BroadcastClock::duration(long long seconds)
 {
@@ -40,4 +40,4 @@ QString BroadcastClock::text(const State &state)
            state.now.addSecs(list).toString(QStringLiteral("HH:mm:ss")) + mark;
 }
 
-} // namespace app
+} // namespace broadcast

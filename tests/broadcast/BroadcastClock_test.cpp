@@ -1,8 +1,8 @@
-#include "app/BroadcastClock.h"
+#include "broadcast/BroadcastClock.h"
 
 #include <gtest/gtest.h>
 
-using app::BroadcastClock;
+using broadcast::BroadcastClock;
 
 TEST(BroadcastClock, Durations)
 {

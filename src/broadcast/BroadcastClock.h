@@ -6,7 +6,7 @@
 #include <QString>
 #include <vector>
 
-namespace app {
+namespace broadcast {
 
 // The broadcast clock an operator plans against: how long the song on air still runs, how
 // long the rest of the list runs, and at what time of day the list ends.
@@ -32,4 +32,4 @@ public:
     static QString text(const State &state);
 };
 
-} // namespace app
+} // namespace broadcast

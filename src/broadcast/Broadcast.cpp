@@ -1,0 +1,197 @@
+#include "broadcast/Broadcast.h"
+
+#include <algorithm>
+
+namespace broadcast {
+
+Broadcast::Broadcast(player::Player &player, QObject *parent) : QObject(parent), m_player(player)
+{
+    connect(&player, &player::Player::EntryBegan, this, &Broadcast::entryBegan);
+    connect(&player, &player::Player::EntryLeft, this, [this](EntryId id, player::LeftBecause) { entryLeft(id); });
+    connect(&player, &player::Player::PlaylistInfoChange, this, &Broadcast::infoLearned);
+}
+
+int Broadcast::rowOf(EntryId id) const { return id ? m_rowOf.value(id) : 0; }
+
+void Broadcast::reindex()
+{
+    m_rowOf.clear();
+    m_rowOf.reserve(qsizetype(m_rows.size()));
+    for (size_t i = 0; i < m_rows.size(); ++i)
+        m_rowOf.insert(m_rows[i].id, int(i + 1));
+}
+
+// The entry that took the place of one that left the rows: the first entry after it in the
+// old rows that is still there; 0 when none is.
+EntryId Broadcast::successor(const std::vector<Row> &old, EntryId gone) const
+{
+    auto at = std::find_if(old.begin(), old.end(), [gone](const Row &r) { return r.id == gone; });
+    if (at == old.end())
+        return 0;
+    for (++at; at != old.end(); ++at)
+        if (rowOf(at->id))
+            return at->id;
+    return 0;
+}
+
+void Broadcast::setRows(std::vector<Row> rows)
+{
+    const std::vector<Row> old = std::exchange(m_rows, std::move(rows));
+    reindex();
+    // What follows the song on air and where "Play" goes on are entries: when theirs leave
+    // the rows, the entries that took their places stand in.
+    if (m_onAir && !rowOf(m_onAir)) {
+        if (std::any_of(old.begin(), old.end(), [this](const Row &r) { return r.id == m_onAir; }))
+            m_onAirNext = successor(old, m_onAir);
+        else if (m_onAirNext && !rowOf(m_onAirNext))
+            m_onAirNext = successor(old, m_onAirNext);
+    }
+    if (m_resume && *m_resume && !rowOf(*m_resume)) {
+        m_resume = successor(old, *m_resume);
+        m_resumeAt = true;
+    }
+    m_player.ClearPlaylist();
+    for (const Row &row : m_rows)
+        m_player.AppendEntry(row.id, row.path);
+}
+
+std::vector<Broadcast::Row> Broadcast::takeOver()
+{
+    std::vector<Row> rows;
+    const Long n = m_player.PlaylistLength();
+    rows.reserve(size_t(std::max<Long>(0, n)));
+    for (Long p = 0; p < n; ++p) {
+        const EntryId id = m_player.PlaylistEntry(p);
+        const player::EntryInfo info = m_player.entryInfo(id);
+        // A length not known yet counts as a row added from a path does, until it is learned.
+        rows.push_back({id, info.path, info.seconds < 0 ? 1 : info.seconds, info.seconds >= 0, info.title});
+    }
+    m_rows = rows;
+    reindex();
+    m_onAir = m_player.OnAirEntry();
+    m_onAirNext = 0;
+    if (m_onAir) {
+        m_resume = m_onAir;
+        m_resumeAt = false;
+    }
+    return rows;
+}
+
+void Broadcast::startQueue()
+{
+    m_player.setPlaylistPosition(0);
+    m_player.StartPlayback();
+}
+
+void Broadcast::stop() { m_player.StopPlayback(); }
+
+int Broadcast::finishAndStop()
+{
+    // The player's word, not the last event: a song may have begun since.
+    EntryId at = m_player.OnAirEntry();
+    if (!at)
+        at = m_player.StartEntry(); // stopped: the song a start would play
+    m_finishing = true;
+    if (at && !rowOf(at)) {
+        // Its row is gone: "Play" starts the row that took its place.
+        m_resume = at == m_onAir ? m_onAirNext : 0;
+        m_resumeAt = true;
+    } else {
+        m_resume = at;
+        m_resumeAt = !at;
+    }
+    m_player.SendCommand(player::StopAfterCurrentCommand);
+    return rowOf(at);
+}
+
+int Broadcast::resumeRow() const
+{
+    if (!m_resume)
+        return 0;
+    const int end = int(m_rows.size()) + 1;
+    const int row = rowOf(*m_resume);
+    if (!row)
+        return end;
+    return m_resumeAt ? row : row + 1;
+}
+
+Broadcast::PlayResult Broadcast::play()
+{
+    const int row = m_resume ? resumeRow() : 2;
+    // Past the end the player would keep its position and play a song that has aired.
+    if (m_resume && row > int(m_rows.size()))
+        return PlayResult::NoNextSong;
+    m_finishing = false;
+    if (row <= int(m_rows.size()) && m_rows[size_t(row - 1)].id == m_player.OnAirEntry())
+        return PlayResult::AlreadyOnAir;
+    m_player.setPlaylistPosition(row - 1);
+    m_player.SendCommand(player::PlayCommand);
+    return PlayResult::Started;
+}
+
+void Broadcast::playRow(int row)
+{
+    m_player.setPlaylistPosition(row - 1);
+    m_player.StartPlayback();
+}
+
+BroadcastClock::State Broadcast::clockState(const QDateTime &now, Long songSeconds, Long positionMs) const
+{
+    BroadcastClock::State state;
+    state.now = now;
+    state.onAir = m_player.PlayState() != player::Stopped;
+    if (state.onAir) {
+        state.songSeconds = songSeconds;
+        state.positionMs = positionMs;
+        const EntryId id = m_player.OnAirEntry();
+        if (const int row = rowOf(id))
+            state.nextRow = row;
+        else if (id && id == m_onAir)
+            state.nextRow = m_onAirNext ? rowOf(m_onAirNext) - 1 : int(m_rows.size());
+        else
+            state.nextRow = int(m_player.PlaylistPosition());
+    }
+    state.rows.reserve(m_rows.size());
+    for (const Row &row : m_rows)
+        state.rows.push_back({row.seconds, row.known});
+    return state;
+}
+
+void Broadcast::entryBegan(EntryId id)
+{
+    m_onAir = id;
+    m_onAirNext = 0;
+    if (m_finishing) {
+        m_resume = id;
+        m_resumeAt = false;
+    }
+    emit began(rowOf(id));
+}
+
+void Broadcast::entryLeft(EntryId id)
+{
+    if (id == m_onAir)
+        m_onAir = 0;
+}
+
+void Broadcast::infoLearned(const QList<EntryId> &ids)
+{
+    QList<EntryId> known;
+    for (const EntryId id : ids) {
+        const int row = rowOf(id);
+        if (!row)
+            continue;
+        const player::EntryInfo info = m_player.entryInfo(id);
+        Row &r = m_rows[size_t(row - 1)];
+        r.title = info.title;
+        if (info.seconds >= 0) {
+            r.seconds = info.seconds;
+            r.known = true;
+        }
+        known << id;
+    }
+    if (!known.isEmpty())
+        emit learned(known);
+}
+
+} // namespace broadcast

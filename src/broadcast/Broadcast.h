@@ -1,0 +1,90 @@
+#pragma once
+
+#include "broadcast/BroadcastClock.h"
+#include "player/Player.h"
+
+#include <QDateTime>
+#include <QHash>
+#include <QList>
+#include <QObject>
+#include <optional>
+#include <vector>
+
+namespace broadcast {
+
+using player::EntryId;
+using player::Long;
+
+// What decides what airs: the list as entries, the entry on air as the player reports it,
+// the entry "Finish song && stop" left the broadcast at, and the transport rules. It holds
+// no widget; the window shows its state and passes the operator's commands on.
+//
+// Rows are numbered 1 to rowCount() from the top, as the window's list shows them; the
+// player's positions are rows - 1, since every rewrite sends the rows in order.
+class Broadcast : public QObject {
+    Q_OBJECT
+
+public:
+    struct Row {
+        EntryId id = 0;
+        QString path;
+        Long seconds = 0;   // its length, when known
+        bool known = false; // the length is the file's (0 with known: a file without audio)
+        QString title;      // as the player words it, once it has
+    };
+
+    explicit Broadcast(player::Player &player, QObject *parent = nullptr);
+
+    // The rows as they stand now, written to the player as they are (the song on air plays on).
+    void setRows(std::vector<Row> rows);
+    const std::vector<Row> &rows() const { return m_rows; }
+    int rowOf(EntryId id) const; // 0 when no row is that entry
+    // The rows of the player's list as it plays on: a console that starts while its player is on
+    // air takes the broadcast over, and "Play" continues after the song on air.
+    std::vector<Row> takeOver();
+
+    EntryId onAir() const { return m_onAir; }
+    int onAirRow() const { return rowOf(m_onAir); } // 0 also while a song whose row is gone plays on
+
+    // The commands. Each may throw the player's refusal.
+    void startQueue();
+    void stop();
+    // Lets the song on air end, then stops; returns its row (0 when it has none).
+    int finishAndStop();
+    enum class PlayResult { Started, AlreadyOnAir, NoNextSong };
+    // Goes on after the entry "Finish song && stop" left the broadcast at; before it was ever
+    // used, with the second row.
+    PlayResult play();
+    void playRow(int row); // 0: the player's own position
+    // The row "Play" starts (1-based; past the last row when none follows); 0 before the first
+    // "Finish song && stop" or takeover.
+    int resumeRow() const;
+
+    // The clock's figures now; positionMs and songSeconds describe the song on air.
+    BroadcastClock::State clockState(const QDateTime &now, Long songSeconds, Long positionMs) const;
+
+signals:
+    // The entry on air began; its row (0 when it has none).
+    void began(int row);
+    // Titles or lengths of these entries' rows became known; the rows hold them already.
+    void learned(const QList<player::EntryId> &ids);
+
+private:
+    void entryBegan(EntryId id);
+    void entryLeft(EntryId id);
+    void infoLearned(const QList<EntryId> &ids);
+    EntryId successor(const std::vector<Row> &old, EntryId gone) const;
+    void reindex();
+
+    player::Player &m_player;
+    std::vector<Row> m_rows;
+    QHash<EntryId, int> m_rowOf; // 1-based
+    EntryId m_onAir = 0;
+    EntryId m_onAirNext = 0; // the row that took the place of the song on air, once its row is gone
+    // Where "Play" goes on: after m_resume, or at it when its own row is gone (m_resumeAt).
+    std::optional<EntryId> m_resume;
+    bool m_resumeAt = false;
+    bool m_finishing = false; // "Finish song && stop" follows what airs until "Play"
+};
+
+} // namespace broadcast
