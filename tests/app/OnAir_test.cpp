@@ -3,10 +3,10 @@
 #include "AirCheck.h"
 #include "AirPath.h"
 #include "CarriedOut.h"
+#include "DropFiles.h"
 #include "ScriptedDialogs.h"
 #include "app/frmMain.h"
 #include "mci/device/MciInterpreter.h"
-#include "DropFiles.h"
 
 #include <QTest>
 #include <gtest/gtest.h>
@@ -185,6 +185,160 @@ TEST_P(OnAir, ADaemonThatStopsAnsweringHoldsUpNoClickAndTheirEffectFollowsItsRet
     for (AirCheck::Kind kind :
          {AirCheck::Kind::LostStart, AirCheck::Kind::Skip, AirCheck::Kind::Restart, AirCheck::Kind::Unrecognised})
         EXPECT_TRUE(air.faults(kind).empty()) << air.describe().toStdString();
+}
+
+// A station's everyday list holds the same jingle several times: every row is its own entry, and
+// what airs follows the rows, whatever the operator did. Judged by the entry the engine reports
+// on air and by the audio at the output; the letters name the songs, J the jingle.
+TEST_P(OnAir, EveryRowIsItsOwnEntryFromTheWindowToTheAir)
+{
+    const SignalSong J = song("j.wav", 2, 311), A = song("a.wav", 1.5, 523), B = song("b.wav", 1.5, 733),
+                     C = song("c.wav", 1.5, 419);
+    const QString letters = "JABC";
+    const auto fileOf = [&](QChar letter) { return songs[size_t(letters.indexOf(letter))].path; };
+    QString heard;
+    std::unique_ptr<AirRecorder> recorder;
+    QList<player::EntryId> ids;
+    const auto listen = [&] { recorder = path->record(); };
+    // Each airing is a new letter: a song that changes, or one heard again from its start.
+    const auto stopListening = [&] {
+        const AirCheck air(std::exchange(recorder, nullptr)->stop(300), songs);
+        int last = -1;
+        qint64 lastFrame = -1;
+        for (const AirCheck::Piece &p : air.pieces()) {
+            if (p.song < 0)
+                continue;
+            if (p.song != last || p.first < lastFrame)
+                heard += letters[p.song];
+            last = p.song;
+            lastFrame = p.last;
+        }
+        for (AirCheck::Kind kind : {AirCheck::Kind::Skip, AirCheck::Kind::Unrecognised})
+            EXPECT_TRUE(air.faults(kind).empty()) << air.describe().toStdString();
+    };
+    const auto rows = [&](const QString &list) {
+        QStringList files;
+        for (QChar l : list)
+            files << fileOf(l);
+        drop(files);
+        ids.clear();
+        for (int i = 1; i <= form->pls.ListCount; ++i)
+            ids << form->pls.ItemId(ui::Integer(i));
+    };
+    const auto waitEntry = [&](int row) { // by the row it had when dropped
+        ASSERT_TRUE(
+            QTest::qWaitFor([&] { return carriedOut(player()) && player().OnAirEntry() == ids[row - 1]; }, Patience))
+            << "row " << row << " never went on air";
+    };
+    const auto waitStopped = [&] {
+        ASSERT_TRUE(
+            QTest::qWaitFor([&] { return carriedOut(player()) && player().PlayState() == player::Stopped; }, Patience));
+    };
+    const auto pressDelete = [&](int row) {
+        form->pls.SelectIndex(ui::Integer(row));
+        form->pls.keyDown(stdSS::KeyDelete, 0);
+        form->pls.keyUp(stdSS::KeyDelete, 0);
+    };
+    const auto dragRow = [&](int from, int to) {
+        stdSS &pls = form->pls;
+        const auto offset = [&](float rows) { return (rows + 0.5f) * pls.rowPitch() * 15; };
+        const ui::Integer grab = ui::Integer(from);
+        pls.rowMouseDown(grab, stdSS::LeftButton, 0, 30, offset(0));
+        pls.rowMouseMove(grab, stdSS::LeftButton, 0, 30, offset(float(to - from)) - 15);
+        pls.rowMouseMove(grab, stdSS::LeftButton, 0, 30, offset(float(to - from)));
+        pls.rowMouseUp(grab, stdSS::LeftButton, 0, 30, offset(float(to - from)));
+    };
+
+    const struct {
+        const char *name;
+        const char *rows;
+        std::function<void()> steps;
+        const char *heard;
+    } cases[] = {
+        {"the jingle on air deleted: the row that took its place follows", "JAJB",
+         [&] {
+             doubleClick(3), waitEntry(3), listen();
+             pressDelete(3);
+             EXPECT_EQ(form->pls.Playing, 0); // no row carries the frame while it plays on
+             waitEntry(4);
+             EXPECT_TRUE(QTest::qWaitFor([&] { return form->pls.Playing == 3; }, Patience));
+             waitStopped();
+         },
+         "JB"},
+        {"the middle jingle of three deleted", "JAJBJC",
+         [&] { doubleClick(3), waitEntry(3), listen(), pressDelete(3), waitEntry(4), waitStopped(); }, "JBJC"},
+        {"the last jingle dragged above the one on air", "JAJ",
+         [&] {
+             doubleClick(1), waitEntry(1), listen();
+             dragRow(3, 1);
+             EXPECT_EQ(form->pls.Playing, 2); // the frame went with its item
+             waitEntry(2);
+             EXPECT_TRUE(QTest::qWaitFor([&] { return form->pls.Playing == 3; }, Patience));
+             waitStopped();
+         },
+         "JA"},
+        {"finished, then its row deleted, then Play", "JAJB",
+         [&] {
+             doubleClick(3), waitEntry(3), listen();
+             form->cmdStopAndPause_Click();
+             waitStopped(), stopListening();
+             pressDelete(3);
+             form->cmdPlay_Click();
+             waitEntry(4), listen(), waitStopped();
+         },
+         "JB"},
+        {"finished, then Next: Play goes on after the song that stopped", "AJBJ",
+         [&] {
+             doubleClick(1), waitEntry(1), listen();
+             form->cmdStopAndPause_Click();
+             form->cmdSkipNext_Click();
+             waitEntry(2), waitStopped(), stopListening();
+             form->cmdPlay_Click();
+             waitEntry(3), listen();
+             form->cmdStopAll_Click();
+         },
+         "AJB"},
+        {"Play twice: the song is not restarted", "ABC",
+         [&] {
+             doubleClick(1), waitEntry(1);
+             form->cmdStopAndPause_Click();
+             waitStopped();
+             form->cmdPlay_Click();
+             waitEntry(2), listen();
+             QTest::qWait(300);
+             form->cmdPlay_Click();
+             QTest::qWait(700);
+             EXPECT_EQ(player().OnAirEntry(), ids[1]);
+             form->cmdStopAll_Click();
+         },
+         "B"},
+        {"a console taken over on air: Play goes on after the song on air", "ABC",
+         [&] {
+             doubleClick(2), waitEntry(2), listen();
+             form = std::make_unique<app::frmMain>(player(), media, dialogs); // a console that starts now
+             form->endProgram = [] {};
+             form->Form_Load();
+             EXPECT_EQ(form->pls.Playing, 2);
+             form->cmdPlay_Click();
+             waitEntry(3), waitStopped();
+         },
+         "BC"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        form->mnuPlsClear_Click();
+        form->cmdStopAll_Click();
+        waitStopped();
+        heard.clear();
+        rows(c.rows);
+        c.steps();
+        if (recorder)
+            stopListening();
+        recorder.reset();
+        EXPECT_EQ(heard, c.heard);
+        EXPECT_TRUE(dialogs.messages.empty()) << dialogs.messages.front().text.toStdString();
+        dialogs.messages.clear();
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, OnAir, ::testing::Values("mpv", "mpd"), [](const auto &info) { return info.param; });

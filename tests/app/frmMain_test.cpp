@@ -3,8 +3,8 @@
 #include "app/frmMain.h"
 #include "player/RecordingPlayer.h"
 
-#include "ui/Twips.h"
 #include "DropFiles.h"
+#include "ui/Twips.h"
 #include <QGroupBox>
 #include <QLabel>
 #include <QMenu>
