@@ -6,6 +6,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QHash>
 #include <QMap>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -17,6 +18,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+using player::EntryId;
 using player::MpdPlayer;
 using player::PlayerError;
 
@@ -127,11 +129,33 @@ protected:
         return {};
     }
 
-    void write(const QStringList &files)
+    // Rewrites the list as a window keeps its rows: a file already in the list stays the entry it
+    // was (the one on air first), a file new to it is a new entry.
+    QList<EntryId> write(const QStringList &files)
+    {
+        QHash<QString, QList<EntryId>> held;
+        for (long row = 0; row < mpd->PlaylistLength(); ++row) {
+            const EntryId id = mpd->PlaylistEntry(row);
+            QList<EntryId> &ids = held[mpd->entryInfo(id).path];
+            if (id == mpd->OnAirEntry())
+                ids.prepend(id);
+            else
+                ids.append(id);
+        }
+        QList<EntryId> ids;
+        for (const QString &f : files) {
+            QList<EntryId> &same = held[f];
+            ids << (same.isEmpty() ? ui::newEntryId() : same.takeFirst());
+        }
+        write(ids, files);
+        return ids;
+    }
+
+    void write(const QList<EntryId> &ids, const QStringList &files)
     {
         mpd->ClearPlaylist();
-        for (const QString &f : files)
-            mpd->AppendFile(f);
+        for (qsizetype i = 0; i < files.size(); ++i)
+            mpd->AppendEntry(ids[i], files[i]);
     }
 
     // The daemon's queue, read apart from the binding.
