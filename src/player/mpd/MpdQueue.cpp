@@ -175,6 +175,15 @@ void MpdQueue::setTags(Entry &e, const mpd_song *song)
     e.tagged = true;
 }
 
+void MpdQueue::copyTags(int index, const Entry &from)
+{
+    Entry &e = m_entries[size_t(index)];
+    e.title = from.title;
+    e.artist = from.artist;
+    e.durationMs = from.durationMs;
+    e.tagged = true;
+}
+
 void MpdQueue::locateGhost()
 {
     const int index = m_ghostKey ? indexOfKey(m_ghostKey, m_ghost) : -1;

@@ -67,6 +67,7 @@ public:
                  const QString &message);
     void setTags(int index, const mpd_song *song);
     static void setTags(Entry &entry, const mpd_song *song);
+    void copyTags(int index, const Entry &from);
 
 private:
     void locateGhost();

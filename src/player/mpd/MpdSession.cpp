@@ -494,12 +494,8 @@ void MpdSession::followAir()
     const EntryId now = airingKey();
     if (now == m_airKey && !(m_replaying && now))
         return;
-    if (m_airKey) {
-        LeftBecause why = m_cause.value_or(LeftBecause::Finished);
-        if (why == LeftBecause::Skipped && !now)
-            why = LeftBecause::Stopped; // next past the last entry
-        m_airEvents.push_back({m_airKey, false, why});
-    }
+    if (m_airKey)
+        m_airEvents.push_back({m_airKey, false, m_cause.value_or(LeftBecause::Finished)});
     m_airKey = now;
     if (now)
         m_airEvents.push_back({now, true});
@@ -789,6 +785,24 @@ void MpdSession::ensureTags(int index)
     changed();
     if (!matches)
         resync();
+    else
+        shareTags(index, i);
+}
+
+// Every copy of a file learned has the same title and length: the window shows them all at once.
+void MpdSession::shareTags(int first, int end)
+{
+    QHash<QString, int> learned;
+    for (int i = first; i < end; ++i)
+        if (m_queue.at(i).tagged)
+            learned.insert(m_queue.at(i).path, i);
+    for (int i = 0; i < m_queue.size(); ++i) {
+        const MpdQueue::Entry &e = m_queue.at(i);
+        if (e.tagged || e.id < 0)
+            continue;
+        if (const auto it = learned.constFind(e.path); it != learned.cend())
+            m_queue.copyTags(i, m_queue.at(*it));
+    }
 }
 
 // ---- positions ----

@@ -113,6 +113,7 @@ private:
     Applied applyPlan(const MpdQueue::Rewrite &rewrite);
     bool indexNewFile(const QString &path);
     void ensureTags(int index);
+    void shareTags(int first, int end);
     void learnTimedTags();
     QString uriOf(const QString &path) const;
 
