@@ -197,18 +197,28 @@ void MpdPlayer::predict(MpdSnapshot &s, const Call &call) const
         known.reserve(count);
         for (int i = 0; i < count; ++i)
             known.insert(s.rows[i].id, i);
+        const EntryId startEntry = at(s.start).id;
         QList<MpdSnapshot::Row> rows;
         rows.reserve(qsizetype(call.list.size()));
         s.onAir = -1;
+        int start = -1;
         for (const MpdQueue::Wanted &w : call.list) {
             const int old = known.value(w.key, -1);
-            if (s.state != Stopped && w.key == s.onAirEntry)
+            const bool onAir = s.state != Stopped && w.key == s.onAirEntry;
+            if (onAir)
                 s.onAir = int(rows.size());
-            rows.push_back(old >= 0 ? s.rows[old] : MpdSnapshot::Row{w.path, fileNameTitle(w.path), -1, {}, w.key});
+            if (w.key == startEntry)
+                start = int(rows.size());
+            if (old >= 0)
+                rows.push_back(s.rows[old]);
+            else if (onAir) // the ghost back in the list
+                rows.push_back(s.timedSong);
+            else
+                rows.push_back({w.path, fileNameTitle(w.path), -1, {}, w.key});
         }
         s.rows = std::move(rows);
         const int size = int(s.rows.size());
-        s.current = s.start = s.onAir >= 0 ? s.onAir : std::min(s.start, size - 1);
+        s.current = s.start = s.onAir >= 0 ? s.onAir : start >= 0 ? start : std::min(s.start, size - 1);
         if (s.state == Stopped) {
             s.currentSong = s.timedSong = at(s.start);
         }

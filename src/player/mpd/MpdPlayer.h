@@ -22,10 +22,10 @@ class MpdSession;
 // No call waits for the daemon: each is passed on to an MpdSession on its own
 // thread and returns at once. Reads answer from the session's last snapshot with
 // the calls it has not carried out yet laid over it, so they see every earlier
-// write. What only the daemon can refuse (a file it cannot read, a full queue)
-// arrives later, through Failure; what can be told here (a file that cannot be
-// opened, a name the daemon cannot be sent) is thrown at once. Without a daemon
-// every call answers as for a player that is not running, and the binding
+// write. The entries' began and left are emitted once the snapshot that tells them
+// is adopted, so that reads in the handlers agree. What only the daemon can refuse (a file it cannot read, a full
+// queue) arrives later, through Failure; what can be told here (a file that cannot be opened, a name the daemon cannot
+// be sent) is thrown at once. Without a daemon every call answers as for a player that is not running, and the binding
 // reconnects by itself, giving the daemon back the list last written.
 class MpdPlayer : public Player {
     Q_OBJECT

@@ -27,7 +27,9 @@ struct MpdLinks;
 // on, in order, and after each one publishes what it knows as a snapshot.
 //
 // One connection carries the commands; a second one idles on player and queue
-// events, so song changes need no polling. A list written is sent before any
+// events, so song changes need no polling. Entries are followed by identity, and
+// the daemon's song changes are told as the entry that left (and why) and the one
+// that began. A list written is sent before any
 // command that follows it, as the fewest edits in one command list: the song on
 // air is never cleared away or restarted. A file the daemon refuses stays in the
 // list as an entry it does not hold, so rows and positions keep matching. A lost
