@@ -67,12 +67,13 @@ void MpdPlayer::make(Call::Kind kind, int value)
 
 // Rows written one at a time travel as one list, on the next turn of the event loop or
 // before the next call, whichever comes first.
-QStringList &MpdPlayer::listBeingWritten()
+std::vector<MpdQueue::Wanted> &MpdPlayer::listBeingWritten()
 {
     if (m_calls.empty() || m_calls.back().kind != Call::List || m_calls.back().passed) {
-        QStringList rows;
+        std::vector<MpdQueue::Wanted> rows;
+        rows.reserve(view().rows.size());
         for (const MpdSnapshot::Row &r : view().rows)
-            rows << r.path;
+            rows.push_back({r.id, r.path});
         m_calls.push_back({Call::List, ++m_made, rows});
         QMetaObject::invokeMethod(this, &MpdPlayer::passList, Qt::QueuedConnection);
     }
@@ -136,19 +137,25 @@ void MpdPlayer::setCommandListLimit(qsizetype bytes)
 void MpdPlayer::adopt(const MpdSnapshot &known)
 {
     const bool songChanged = known.songChanges > m_known.songChanges;
-    const bool infoChanged = known.infoChanges > m_known.infoChanges;
     m_known = known;
     // A list still being written keeps its place: it is passed on later.
     std::erase_if(m_calls, [&](const Call &c) { return c.passed && c.number <= known.served; });
     m_viewStale = true;
-    m_tagsAsked.clear();
+    m_tagsAsked = QSet<EntryId>(m_tagsToAsk.begin(), m_tagsToAsk.end());
     m_refreshAsked = false;
     if (m_closed)
         return;
+    // Told after the snapshot is adopted, so that reads in the handlers agree.
+    for (const MpdSnapshot::AirEvent &e : known.airEvents) {
+        if (e.began)
+            emit EntryBegan(e.id);
+        else
+            emit EntryLeft(e.id, e.why);
+    }
     if (songChanged)
         emit SongChange();
-    if (infoChanged)
-        emit PlaylistInfoChange({});
+    if (!known.learned.isEmpty())
+        emit PlaylistInfoChange(known.learned);
 }
 
 const MpdSnapshot &MpdPlayer::view()
@@ -158,6 +165,7 @@ const MpdSnapshot &MpdPlayer::view()
         for (const Call &c : m_calls)
             predict(m_view, c);
         m_viewStale = false;
+        m_rowOfIdStale = true;
     }
     return m_view;
 }
@@ -175,6 +183,7 @@ void MpdPlayer::predict(MpdSnapshot &s, const Call &call) const
         s.currentSong = at(row);
         if (onAir) {
             s.onAir = row;
+            s.onAirEntry = at(row).id;
             s.timedSong = at(row);
             s.elapsedMs = 0;
             s.measuredAt = MpdSnapshot::now();
@@ -184,19 +193,32 @@ void MpdPlayer::predict(MpdSnapshot &s, const Call &call) const
     };
     switch (call.kind) {
     case Call::List: {
-        QHash<QString, int> known;
-        for (int i = count - 1; i >= 0; --i)
-            known.insert(s.rows[i].path, i);
+        QHash<EntryId, int> known;
+        known.reserve(count);
+        for (int i = 0; i < count; ++i)
+            known.insert(s.rows[i].id, i);
+        const EntryId startEntry = at(s.start).id;
         QList<MpdSnapshot::Row> rows;
-        rows.reserve(call.list.size());
-        for (const QString &path : call.list) {
-            const int old = known.value(path, -1);
-            rows.push_back(old >= 0 ? s.rows[old] : MpdSnapshot::Row{path, fileNameTitle(path), -1, {}});
+        rows.reserve(qsizetype(call.list.size()));
+        s.onAir = -1;
+        int start = -1;
+        for (const MpdQueue::Wanted &w : call.list) {
+            const int old = known.value(w.key, -1);
+            const bool onAir = s.state != Stopped && w.key == s.onAirEntry;
+            if (onAir)
+                s.onAir = int(rows.size());
+            if (w.key == startEntry)
+                start = int(rows.size());
+            if (old >= 0)
+                rows.push_back(s.rows[old]);
+            else if (onAir) // the ghost back in the list
+                rows.push_back(s.timedSong);
+            else
+                rows.push_back({w.path, fileNameTitle(w.path), -1, {}, w.key});
         }
         s.rows = std::move(rows);
         const int size = int(s.rows.size());
-        s.onAir = s.state == Stopped ? -1 : int(call.list.indexOf(s.timedSong.path));
-        s.current = s.start = s.onAir >= 0 ? s.onAir : std::min(s.start, size - 1);
+        s.current = s.start = s.onAir >= 0 ? s.onAir : start >= 0 ? start : std::min(s.start, size - 1);
         if (s.state == Stopped) {
             s.currentSong = s.timedSong = at(s.start);
         }
@@ -219,6 +241,7 @@ void MpdPlayer::predict(MpdSnapshot &s, const Call &call) const
     case Call::Stop:
         s.state = Stopped;
         s.onAir = -1;
+        s.onAirEntry = 0;
         s.elapsedMs = 0;
         break;
     case Call::Pause:
@@ -239,10 +262,12 @@ void MpdPlayer::predict(MpdSnapshot &s, const Call &call) const
             int row = s.onAir >= 0 ? s.onAir + call.value : (call.value > 0 ? s.start : s.start - 1);
             while (row >= 0 && row < count && !s.rows[row].refusal.isEmpty())
                 row += call.value;
-            if (row >= 0 && row < count)
+            if (row >= 0 && row < count) {
                 moveTo(row, true);
-            else if (call.value > 0)
+            } else if (call.value > 0) {
                 s.state = Stopped;
+                s.onAirEntry = 0;
+            }
         }
         break;
     case Call::Finish:
@@ -257,15 +282,43 @@ const MpdSnapshot::Row *MpdPlayer::row(Long position)
     return &view().rows[int(position)];
 }
 
-// Titles and lengths come from the daemon on demand; the answer brings PlaylistInfoChange.
-void MpdPlayer::askTags(int row)
+const MpdSnapshot::Row *MpdPlayer::rowOf(EntryId id)
 {
-    const bool listsCarriedOut =
-        std::none_of(m_calls.begin(), m_calls.end(), [](const Call &c) { return c.kind == Call::List; });
-    if (row < 0 || !listsCarriedOut || m_tagsAsked.contains(row))
+    const MpdSnapshot &s = view();
+    if (!running() || id == 0)
+        return nullptr;
+    if (m_rowOfIdStale) {
+        m_rowOfId.clear();
+        m_rowOfId.reserve(s.rows.size());
+        for (int i = 0; i < s.rows.size(); ++i)
+            m_rowOfId.insert(s.rows[i].id, i);
+        m_rowOfIdStale = false;
+    }
+    if (const auto it = m_rowOfId.constFind(id); it != m_rowOfId.cend())
+        return &s.rows[*it];
+    // The ghost: the song on air whose entry left the list.
+    return s.state != Stopped && s.timedSong.id == id ? &s.timedSong : nullptr;
+}
+
+// Titles and lengths come from the daemon on demand, asked for together on the next turn
+// of the event loop; the answer brings PlaylistInfoChange.
+void MpdPlayer::askTags(EntryId id)
+{
+    if (id == 0 || m_tagsAsked.contains(id))
         return;
-    m_tagsAsked.insert(row);
-    QMetaObject::invokeMethod(m_session, [s = m_session, row] { s->learnTags(row); });
+    m_tagsAsked.insert(id);
+    m_tagsToAsk.push_back(id);
+    if (m_tagsToAsk.size() == 1)
+        QMetaObject::invokeMethod(this, &MpdPlayer::sendTagRequests, Qt::QueuedConnection);
+}
+
+void MpdPlayer::sendTagRequests()
+{
+    if (m_closed || m_tagsToAsk.isEmpty())
+        return;
+    passList(); // the entries may be in the list being written
+    QMetaObject::invokeMethod(m_session,
+                              [s = m_session, keys = std::exchange(m_tagsToAsk, {})] { s->learnTags(keys); });
 }
 
 // A file this machine can see and the daemon could not play, told before anything is sent,
@@ -310,10 +363,10 @@ void MpdPlayer::ClearPlaylist()
         listBeingWritten().clear();
 }
 
-void MpdPlayer::AppendEntry(EntryId, const QString &path)
+void MpdPlayer::AppendEntry(EntryId id, const QString &path)
 {
     if (!m_closed)
-        listBeingWritten().push_back(path);
+        listBeingWritten().push_back({id, path});
 }
 
 void MpdPlayer::StartPlayback()
@@ -391,7 +444,7 @@ QString MpdPlayer::PlaylistTitle(Long position)
 {
     const MpdSnapshot::Row *r = row(position);
     if (r && r->seconds < 0)
-        askTags(int(position));
+        askTags(r->id);
     return r ? r->title : QString();
 }
 
@@ -408,7 +461,7 @@ QString MpdPlayer::CurrentTitle()
     if (!running())
         return {};
     if (view().currentSong.seconds < 0)
-        askTags(view().current);
+        askTags(view().currentSong.id);
     return view().currentSong.title;
 }
 
@@ -421,7 +474,7 @@ Long MpdPlayer::SongLength()
     const MpdSnapshot &s = view();
     if (s.timedSong.seconds >= 0)
         return s.timedSong.seconds;
-    askTags(s.onAir >= 0 ? s.onAir : s.start);
+    askTags(s.timedSong.id);
     return 0;
 }
 
@@ -429,14 +482,35 @@ Long MpdPlayer::PlaylistSongLength(Long position)
 {
     const MpdSnapshot::Row *r = row(position);
     if (r && r->seconds < 0)
-        askTags(int(position));
+        askTags(r->id);
     return r ? r->seconds : 0;
 }
 
-// Stand-ins until the binding follows its engine's entries.
-EntryId MpdPlayer::PlaylistEntry(Long) { return 0; }
-EntryId MpdPlayer::OnAirEntry() { return 0; }
-EntryId MpdPlayer::StartEntry() { return 0; }
-EntryInfo MpdPlayer::entryInfo(EntryId) { return {}; }
+EntryId MpdPlayer::PlaylistEntry(Long position)
+{
+    const MpdSnapshot::Row *r = row(position);
+    return r ? r->id : 0;
+}
+
+EntryId MpdPlayer::OnAirEntry() { return running() && view().state != Stopped ? view().onAirEntry : 0; }
+
+EntryId MpdPlayer::StartEntry()
+{
+    if (!running())
+        return 0;
+    const MpdSnapshot &s = view();
+    const int start = std::max(s.start, 0);
+    return start < s.rows.size() ? s.rows[start].id : 0;
+}
+
+EntryInfo MpdPlayer::entryInfo(EntryId id)
+{
+    const MpdSnapshot::Row *r = rowOf(id);
+    if (!r)
+        return {};
+    if (r->seconds < 0)
+        askTags(id);
+    return {r->path, r->title, r->seconds};
+}
 
 } // namespace player

@@ -2,8 +2,10 @@
 
 #include "player/Player.h"
 #include "player/mpd/MpdMusicFolder.h"
+#include "player/mpd/MpdQueue.h"
 #include "player/mpd/MpdSnapshot.h"
 
+#include <QHash>
 #include <QSet>
 #include <QStringList>
 #include <QThread>
@@ -20,10 +22,10 @@ class MpdSession;
 // No call waits for the daemon: each is passed on to an MpdSession on its own
 // thread and returns at once. Reads answer from the session's last snapshot with
 // the calls it has not carried out yet laid over it, so they see every earlier
-// write. What only the daemon can refuse (a file it cannot read, a full queue)
-// arrives later, through Failure; what can be told here (a file that cannot be
-// opened, a name the daemon cannot be sent) is thrown at once. Without a daemon
-// every call answers as for a player that is not running, and the binding
+// write. The entries' began and left are emitted once the snapshot that tells them
+// is adopted, so that reads in the handlers agree. What only the daemon can refuse (a file it cannot read, a full
+// queue) arrives later, through Failure; what can be told here (a file that cannot be opened, a name the daemon cannot
+// be sent) is thrown at once. Without a daemon every call answers as for a player that is not running, and the binding
 // reconnects by itself, giving the daemon back the list last written.
 class MpdPlayer : public Player {
     Q_OBJECT
@@ -81,13 +83,13 @@ private:
         enum Kind { List, Select, Play, Stop, Pause, Step, Finish };
         Kind kind;
         quint64 number = 0;
-        QStringList list; // List: the paths
-        int value = 0;    // Select: the row; Step: the direction
+        std::vector<MpdQueue::Wanted> list; // List: the entries
+        int value = 0;                      // Select: the row; Step: the direction
         bool passed = false;
     };
 
     void make(Call::Kind kind, int value = 0);
-    QStringList &listBeingWritten();
+    std::vector<MpdQueue::Wanted> &listBeingWritten();
     void passList();
     void pass(Call &call);
     void adopt(const MpdSnapshot &known);
@@ -95,7 +97,9 @@ private:
     void predict(MpdSnapshot &s, const Call &call) const;
     bool running() const { return !m_closed && m_known.running; }
     const MpdSnapshot::Row *row(Long position);
-    void askTags(int row);
+    const MpdSnapshot::Row *rowOf(EntryId id);
+    void askTags(EntryId id);
+    void sendTagRequests();
     QString problemOf(const QString &path) const;
     void close();
 
@@ -105,9 +109,12 @@ private:
     MpdSnapshot m_known;   // the session's word
     MpdSnapshot m_view;    // m_known with m_calls laid over it
     bool m_viewStale = false;
+    QHash<EntryId, int> m_rowOfId; // into m_view's rows
+    bool m_rowOfIdStale = true;
     std::vector<Call> m_calls; // made and not yet carried out, in order
     quint64 m_made = 0;
-    QSet<int> m_tagsAsked;
+    QSet<EntryId> m_tagsAsked;  // since the last snapshot
+    QList<EntryId> m_tagsToAsk; // on the next turn of the event loop
     bool m_refreshAsked = false;
     bool m_closed = false;
 

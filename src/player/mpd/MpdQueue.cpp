@@ -30,7 +30,7 @@ int MpdQueue::indexOfSong(int id, int daemonPosition) const
     return it == m_entries.end() ? -1 : int(it - m_entries.begin());
 }
 
-int MpdQueue::indexOfKey(quint64 key, int hint) const
+int MpdQueue::indexOfKey(ui::EntryId key, int hint) const
 {
     if (hint >= 0 && hint < size() && at(hint).key == key)
         return hint;
@@ -38,21 +38,21 @@ int MpdQueue::indexOfKey(quint64 key, int hint) const
     return it == m_entries.end() ? -1 : int(it - m_entries.begin());
 }
 
-std::vector<QString> MpdQueue::rowPaths() const
+std::vector<MpdQueue::Wanted> MpdQueue::rows() const
 {
-    std::vector<QString> paths;
-    paths.reserve(m_entries.size());
+    std::vector<Wanted> rows;
+    rows.reserve(m_entries.size());
     for (int i = 0; i < size(); ++i)
         if (i != m_ghost)
-            paths.push_back(at(i).path);
-    return paths;
+            rows.push_back({at(i).key, at(i).path});
+    return rows;
 }
 
 void MpdQueue::clear()
 {
     for (const Entry &e : m_entries)
         if (e.id >= 0)
-            m_pathOfId.insert(e.id, e.path);
+            m_lost.insert(e.id, {e.key, e.path});
     m_entries.clear();
     m_refused = 0;
     m_ghostKey = 0;
@@ -67,38 +67,51 @@ void MpdQueue::replace(std::vector<Entry> fresh, const std::function<QString(con
             known.insert(e.id, &e);
     for (Entry &e : fresh) {
         const Entry *old = known.value(e.id);
-        e.key = old ? old->key : m_nextKey++;
-        const QString remembered = old ? old->path : m_pathOfId.value(e.id);
-        if (!remembered.isEmpty() && (old || uriOf(remembered) == e.uri))
-            e.path = remembered;
+        const Wanted lost = m_lost.value(e.id);
+        if (old) {
+            e.key = old->key;
+            e.path = old->path;
+        } else if (!lost.path.isEmpty() && uriOf(lost.path) == e.uri) {
+            e.key = lost.key;
+            e.path = lost.path;
+        } else {
+            e.key = ui::newEntryId();
+        }
     }
     m_entries = std::move(fresh);
     m_refused = 0;
-    m_pathOfId.clear();
+    m_lost.clear();
     locateGhost();
 }
 
 // The song on air plays on even when its file has left the list: it stays as the ghost,
 // before the entry that took its place, so the daemon goes on with that one.
-MpdQueue::Rewrite MpdQueue::plan(const std::vector<QString> &wanted, int onAir) const
+MpdQueue::Rewrite MpdQueue::plan(const std::vector<Wanted> &wanted, int onAir) const
 {
-    std::vector<QString> paths;
+    const auto name = [](ui::EntryId key) { return QString::number(key, 36); };
+    std::vector<QString> keys;
     std::vector<bool> onDaemon;
-    paths.reserve(m_entries.size());
+    keys.reserve(m_entries.size());
     onDaemon.reserve(m_entries.size());
     for (const Entry &e : m_entries) {
-        paths.push_back(e.path);
+        keys.push_back(name(e.key));
         onDaemon.push_back(e.id >= 0);
     }
     Rewrite rewrite;
     rewrite.target = wanted;
-    if (onAir >= 0 && std::find(wanted.begin(), wanted.end(), paths[onAir]) == wanted.end()) {
-        const QStringList from(paths.begin(), paths.end());
-        const QStringList to(wanted.begin(), wanted.end());
+    std::vector<QString> targetKeys;
+    targetKeys.reserve(wanted.size() + 1);
+    for (const Wanted &w : wanted)
+        targetKeys.push_back(name(w.key));
+    if (onAir >= 0 && std::find(targetKeys.begin(), targetKeys.end(), keys[onAir]) == targetKeys.end()) {
+        const QStringList from(keys.begin(), keys.end());
+        const QStringList to(targetKeys.begin(), targetKeys.end());
         rewrite.ghostSlot = PlaylistEdit::plan(from, to, onAir).mapIndex(onAir);
-        rewrite.target.insert(rewrite.target.begin() + rewrite.ghostSlot, paths[onAir]);
+        rewrite.target.insert(rewrite.target.begin() + rewrite.ghostSlot,
+                              {m_entries[onAir].key, m_entries[onAir].path});
+        targetKeys.insert(targetKeys.begin() + rewrite.ghostSlot, keys[onAir]);
     }
-    rewrite.plan = QueuePlan::make(paths, onDaemon, onAir, rewrite.target);
+    rewrite.plan = QueuePlan::make(keys, onDaemon, onAir, targetKeys);
     return rewrite;
 }
 
@@ -115,7 +128,7 @@ void MpdQueue::rebuild(const Rewrite &rewrite, const std::vector<int> &ids, int 
         if (plan.edits[k].kind == QueueEdit::Add)
             addOf[plan.edits[k].wanted] = int(k);
 
-    quint64 ghostKey = 0;
+    ui::EntryId ghostKey = 0;
     std::vector<Entry> next;
     std::vector<Entry> unplaced;
     next.reserve(rewrite.target.size());
@@ -131,10 +144,10 @@ void MpdQueue::rebuild(const Rewrite &rewrite, const std::vector<int> &ids, int 
         if (!applied(k) && (k != failed || retry) && !full)
             continue; // not sent: the next plan adds it
         Entry e;
-        e.key = m_nextKey++;
-        e.path = rewrite.target[j];
+        e.key = rewrite.target[j].key;
+        e.path = rewrite.target[j].path;
         if (!applied(k)) {
-            e.refusal = refusalText(rewrite.target[j], message);
+            e.refusal = refusalText(e.path, message);
         } else {
             e.id = ids[k];
             if (!applied(plan.edits[k].placedBy)) {
@@ -159,6 +172,15 @@ void MpdQueue::setTags(Entry &e, const mpd_song *song)
     e.title = tag(MPD_TAG_TITLE);
     e.artist = tag(MPD_TAG_ARTIST);
     e.durationMs = mpd_song_get_duration_ms(song);
+    e.tagged = true;
+}
+
+void MpdQueue::copyTags(int index, const Entry &from)
+{
+    Entry &e = m_entries[size_t(index)];
+    e.title = from.title;
+    e.artist = from.artist;
+    e.durationMs = from.durationMs;
     e.tagged = true;
 }
 

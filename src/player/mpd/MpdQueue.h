@@ -1,6 +1,7 @@
 #pragma once
 
 #include "player/mpd/QueuePlan.h"
+#include "ui/EntryId.h"
 
 #include <QHash>
 #include <QString>
@@ -19,21 +20,26 @@ namespace player {
 class MpdQueue {
 public:
     struct Entry {
-        quint64 key = 0; // ours, stable while the entry lives
-        int id = -1;     // the daemon's; -1 when it refused the file
-        QString path;    // as appended
-        QString uri;     // the daemon's name, when it listed the entry
+        ui::EntryId key = 0; // the caller's identity, or ours for an entry no call gave
+        int id = -1;         // the daemon's; -1 when it refused the file
+        QString path;        // as appended
+        QString uri;         // the daemon's name, when it listed the entry
         QString title;
         QString artist;
         unsigned durationMs = 0;
         bool tagged = false;
         QString refusal; // why the daemon does not hold it
     };
+    // One entry of the list the caller wrote.
+    struct Wanted {
+        ui::EntryId key = 0;
+        QString path;
+    };
     // A rewrite in the making: the edits, and the list they lead to.
     struct Rewrite {
         QueuePlan plan;
-        std::vector<QString> target; // the wanted list, with the ghost in its place
-        int ghostSlot = -1;          // the ghost's index in target
+        std::vector<Wanted> target; // the wanted list, with the ghost in its place
+        int ghostSlot = -1;         // the ghost's index in target
     };
 
     int size() const { return int(m_entries.size()); }
@@ -45,31 +51,32 @@ public:
     int heldCount() const { return size() - m_refused; }
     int daemonPosition(int index) const;
     int indexOfSong(int id, int daemonPosition) const;
-    int indexOfKey(quint64 key, int hint) const;
-    std::vector<QString> rowPaths() const;
+    int indexOfKey(ui::EntryId key, int hint) const;
+    std::vector<Wanted> rows() const;
 
     void clear();
     // The queue as the daemon listed it. Entries it still holds keep their keys and their
     // paths as appended, even across a lost connection: a path the daemon names otherwise
-    // (through a link, relative to its music folder) must not read as another file.
+    // (through a link, relative to its music folder) must not read as another file. Entries
+    // no call gave get keys of their own.
     void replace(std::vector<Entry> fresh, const std::function<QString(const QString &)> &uriOf);
-    Rewrite plan(const std::vector<QString> &wanted, int onAir) const;
+    // Entries are matched by key, never by path: the same file twice is two entries.
+    Rewrite plan(const std::vector<Wanted> &wanted, int onAir) const;
     // The queue after the rewrite's edits up to the one that failed (-1: none did).
     void rebuild(const Rewrite &rewrite, const std::vector<int> &ids, int failed, bool full, bool retry,
                  const QString &message);
     void setTags(int index, const mpd_song *song);
     static void setTags(Entry &entry, const mpd_song *song);
-    quint64 nextKey() const { return m_nextKey; }
+    void copyTags(int index, const Entry &from);
 
 private:
     void locateGhost();
 
     std::vector<Entry> m_entries;
     int m_refused = 0; // entries the daemon refused
-    quint64 m_nextKey = 1;
-    quint64 m_ghostKey = 0;
-    int m_ghost = -1;               // the ghost's index
-    QHash<int, QString> m_pathOfId; // paths as appended, by the daemon's id
+    ui::EntryId m_ghostKey = 0;
+    int m_ghost = -1;          // the ghost's index
+    QHash<int, Wanted> m_lost; // keys and paths as appended, by the daemon's id, while it is lost
 };
 
 QString refusalText(const QString &path, const QString &message);

@@ -145,11 +145,11 @@ void MpdSession::flushQuietly()
     }
 }
 
-void MpdSession::writeList(quint64 call, const QStringList &paths)
+void MpdSession::writeList(quint64 call, const std::vector<MpdQueue::Wanted> &entries)
 {
     if (m_closed)
         return;
-    m_wanted.assign(paths.begin(), paths.end());
+    m_wanted = entries;
     m_pending = m_haveWanted = true;
     serve(call, false, [] {});
 }
@@ -178,6 +178,8 @@ void MpdSession::stop(quint64 call)
         if (const auto single = stopFinishing())
             commands.push_back(sendSingle(*single));
         commands.push_back(mpd_send_stop);
+        m_cause = LeftBecause::Stopped;
+        const auto done = qScopeGuard([this] { m_cause.reset(); });
         perform(commands);
     });
 }
@@ -202,14 +204,25 @@ void MpdSession::finish(quint64 call)
     serve(call, true, [this] { finishCurrent(); });
 }
 
-void MpdSession::learnTags(int row)
+void MpdSession::learnTags(const QList<EntryId> &keys)
 {
-    if (!m_command || row < 0 || row >= m_queue.rowCount())
+    if (!m_command)
         return;
-    const MpdQueue::Entry &e = m_queue.at(m_queue.indexOfRow(row));
-    if (e.tagged || e.id < 0) // learned since it was asked for: the snapshot on its way tells it
+    const QSet<EntryId> asked(keys.begin(), keys.end());
+    const auto unknown = [&](int index) {
+        const MpdQueue::Entry &e = m_queue.at(index);
+        return !e.tagged && e.id >= 0 && asked.contains(e.key);
+    };
+    bool any = m_pending; // the list on its way may hold them
+    for (int i = 0; i < m_queue.size() && !any; ++i)
+        any = unknown(i);
+    if (!any) // learned since they were asked for: the snapshot on its way tells it
         return;
-    serve(m_served, false, [this, row] { ensureTags(m_queue.indexOfRow(row)); });
+    serve(m_served, false, [this, unknown] {
+        for (int i = 0; i < m_queue.size(); ++i)
+            if (unknown(i))
+                ensureTags(i);
+    });
 }
 
 // The song on air, or the one a start would play, is timed and logged by its tags at once.
@@ -249,8 +262,8 @@ MpdSnapshot MpdSession::snapshot()
     s.served = m_served;
     s.running = m_command != nullptr;
     s.songChanges = m_songChanges;
-    s.infoChanges = m_infoChanges;
     s.roundTrips = m_roundTrips;
+    s.airEvents = std::exchange(m_airEvents, {});
     if (!s.running)
         return s;
     if (m_rowsDirty) {
@@ -259,8 +272,10 @@ MpdSnapshot MpdSession::snapshot()
         for (int index = 0; index < m_queue.size(); ++index)
             if (index != m_queue.ghost())
                 m_rows.push_back(rowAt(index));
+        noteLearned(s.learned);
         m_rowsDirty = false;
     }
+    s.onAirEntry = m_airKey;
     s.localSocket = m_localSocket;
     s.denied = m_denied;
     s.state = m_status.state;
@@ -286,7 +301,24 @@ MpdSnapshot::Row MpdSession::rowAt(int index) const
     if (index < 0 || index >= m_queue.size())
         return {QString(), QString(), 0, QString()};
     const MpdQueue::Entry &e = m_queue.at(index);
-    return {e.path, entryTitle(e.artist, e.title, e.path), seconds(e), e.refusal};
+    return {e.path, entryTitle(e.artist, e.title, e.path), seconds(e), e.refusal, e.key};
+}
+
+// The entries whose titles and lengths are known and were not in the snapshot before (a
+// refused file counts 0 at once).
+void MpdSession::noteLearned(QList<EntryId> &learned)
+{
+    QSet<EntryId> known;
+    known.reserve(m_queue.size());
+    for (int index = 0; index < m_queue.size(); ++index) {
+        const MpdQueue::Entry &e = m_queue.at(index);
+        if (seconds(e) < 0)
+            continue;
+        known.insert(e.key);
+        if (!m_knownInfo.contains(e.key))
+            learned.push_back(e.key);
+    }
+    m_knownInfo = std::move(known);
 }
 
 // ---- connection life ----
@@ -326,6 +358,10 @@ void MpdSession::reconnect()
 
 void MpdSession::lose()
 {
+    if (m_airKey)
+        m_airEvents.push_back({m_airKey, false, LeftBecause::PlayerLost});
+    m_airKey = 0;
+    m_knownInfo.clear(); // found again, every entry is told anew
     m_idleNotifier.reset();
     m_idle.reset();
     m_command.reset();
@@ -436,8 +472,34 @@ void MpdSession::applyStatus(const Status &status)
         m_reportedSong = song;
         ++m_songChanges;
     }
+    followAir();
     dropStaleGhost();
     followFinishing();
+}
+
+// The entry the daemon airs, playing or paused; not the next one, where a finish-and-stop
+// left it paused before stopping it.
+EntryId MpdSession::airingKey() const
+{
+    if (m_status.state == Stopped ||
+        (m_finishing && m_status.state == Paused && m_status.songId != m_finishing->songId))
+        return 0;
+    const int index = m_queue.indexOfSong(m_status.songId, m_status.songPos);
+    return index < 0 ? 0 : m_queue.at(index).key;
+}
+
+// The daemon does not say who changed its song: a change outside our commands is its own.
+void MpdSession::followAir()
+{
+    const EntryId now = airingKey();
+    if (now == m_airKey && !(m_replaying && now))
+        return;
+    if (m_airKey)
+        m_airEvents.push_back({m_airKey, false, m_cause.value_or(LeftBecause::Finished)});
+    m_airKey = now;
+    if (now)
+        m_airEvents.push_back({now, true});
+    m_replaying = false;
 }
 
 // Once the daemon has left the ghost (the next song, a stop), nothing may play it again:
@@ -447,7 +509,7 @@ void MpdSession::dropStaleGhost()
     const int ghost = m_queue.ghost();
     if (ghost < 0 || (m_status.state != Stopped && m_queue.at(ghost).id == m_status.songId))
         return;
-    m_wanted = m_queue.rowPaths();
+    m_wanted = m_queue.rows();
     m_pending = m_haveWanted = true;
 }
 
@@ -564,11 +626,6 @@ void MpdSession::flush()
 {
     if (!m_pending || !m_command)
         return;
-    // New entries: their titles and lengths can be asked for now.
-    const auto announce = qScopeGuard([this, keys = m_queue.nextKey()] {
-        if (m_queue.nextKey() != keys)
-            ++m_infoChanges;
-    });
     m_pending = false;
     m_indexed.clear();
     QStringList refusals;
@@ -620,9 +677,10 @@ MpdSession::Applied MpdSession::applyPlan(const MpdQueue::Rewrite &rewrite)
             const QueueEdit &e = edits[end];
             QByteArray utf8;
             if (e.kind == QueueEdit::Add) {
-                const MpdMusicFolder::Name name = m_musicFolder.toDaemon(rewrite.target[e.wanted], m_localSocket);
+                const QString &path = rewrite.target[e.wanted].path;
+                const MpdMusicFolder::Name name = m_musicFolder.toDaemon(path, m_localSocket);
                 utf8 = name.uri.toUtf8();
-                localRefusal = name.refusal.isEmpty() ? pathProblem(rewrite.target[e.wanted], utf8) : name.refusal;
+                localRefusal = name.refusal.isEmpty() ? pathProblem(path, utf8) : name.refusal;
                 if (!localRefusal.isEmpty())
                     break;
             }
@@ -674,7 +732,7 @@ MpdSession::Applied MpdSession::applyPlan(const MpdQueue::Rewrite &rewrite)
         return {Outcome::Unknown, message}; // the queue is not what it was thought to be
 
     const bool full = failed >= 0 && failedCode == MPD_SERVER_ERROR_PLAYLIST_MAX;
-    const QString refusedPath = failed >= 0 ? rewrite.target[edits[failed].wanted] : QString();
+    const QString refusedPath = failed >= 0 ? rewrite.target[edits[failed].wanted].path : QString();
     const bool indexed =
         failedCode == MPD_SERVER_ERROR_NO_EXIST && indexNewFile(m_musicFolder.toDaemon(refusedPath, m_localSocket).uri);
     m_queue.rebuild(rewrite, ids, failed, full, indexed, message);
@@ -725,9 +783,26 @@ void MpdSession::ensureTags(int index)
     }
     m_command->check(mpd_response_finish(c));
     changed();
-    ++m_infoChanges;
     if (!matches)
         resync();
+    else
+        shareTags(index, i);
+}
+
+// Every copy of a file learned has the same title and length: the window shows them all at once.
+void MpdSession::shareTags(int first, int end)
+{
+    QHash<QString, int> learned;
+    for (int i = first; i < end; ++i)
+        if (m_queue.at(i).tagged)
+            learned.insert(m_queue.at(i).path, i);
+    for (int i = 0; i < m_queue.size(); ++i) {
+        const MpdQueue::Entry &e = m_queue.at(i);
+        if (e.tagged || e.id < 0)
+            continue;
+        if (const auto it = learned.constFind(e.path); it != learned.cend())
+            m_queue.copyTags(i, m_queue.at(*it));
+    }
 }
 
 // ---- positions ----
@@ -776,6 +851,12 @@ void MpdSession::playCurrent()
     if (const auto single = stopFinishing())
         commands.push_back(sendSingle(*single));
     commands.push_back([id](mpd_connection *c) { return mpd_send_play_id(c, unsigned(id)); });
+    m_cause = LeftBecause::Skipped;
+    m_replaying = true; // the daemon plays it from the start, even the song on air
+    const auto done = qScopeGuard([this] {
+        m_cause.reset();
+        m_replaying = false;
+    });
     perform(commands);
     // Playing at a position is a song change even when the daemon's current song stays the same
     // (stopped on it after finish-and-stop): the window selects the row on air.
@@ -785,6 +866,12 @@ void MpdSession::playCurrent()
 void MpdSession::moveBy(int delta)
 {
     if (m_status.state != Stopped) {
+        m_cause = LeftBecause::Skipped;
+        m_replaying = true; // previous at the first entry plays it again
+        const auto done = qScopeGuard([this] {
+            m_cause.reset();
+            m_replaying = false;
+        });
         perform({delta > 0 ? mpd_send_next : mpd_send_previous});
         return;
     }

@@ -27,7 +27,9 @@ struct MpdLinks;
 // on, in order, and after each one publishes what it knows as a snapshot.
 //
 // One connection carries the commands; a second one idles on player and queue
-// events, so song changes need no polling. A list written is sent before any
+// events, so song changes need no polling. Entries are followed by identity, and
+// the daemon's song changes are told as the entry that left (and why) and the one
+// that began. A list written is sent before any
 // command that follows it, as the fewest edits in one command list: the song on
 // air is never cleared away or restarted. A file the daemon refuses stays in the
 // list as an entry it does not hold, so rows and positions keep matching. A lost
@@ -41,14 +43,14 @@ public:
 
     // The first connection, waited for so that the program starts knowing whether the daemon is there.
     MpdSnapshot start();
-    void writeList(quint64 call, const QStringList &paths);
+    void writeList(quint64 call, const std::vector<MpdQueue::Wanted> &entries);
     void select(quint64 call, int row); // -1: the daemon's current song
     void play(quint64 call);
     void stop(quint64 call);
     void pause(quint64 call);
     void step(quint64 call, int delta);
     void finish(quint64 call);
-    void learnTags(int row);
+    void learnTags(const QList<EntryId> &keys);
     void refresh();
     // Leaves the daemon with the list last written, playing on.
     void close();
@@ -100,6 +102,9 @@ private:
     Status receiveStatus(bool last = true); // last: the status ends the answer
     void refreshStatus();
     void applyStatus(const Status &status);
+    EntryId airingKey() const;
+    void followAir();
+    void noteLearned(QList<EntryId> &learned);
     void dropStaleGhost();
     void followFinishing();
     std::optional<int> stopFinishing();
@@ -110,6 +115,7 @@ private:
     Applied applyPlan(const MpdQueue::Rewrite &rewrite);
     bool indexNewFile(const QString &path);
     void ensureTags(int index);
+    void shareTags(int first, int end);
     void learnTimedTags();
     QString uriOf(const QString &path) const;
 
@@ -136,18 +142,22 @@ private:
     Status m_status;
     qint64 m_statusAt = 0;
     MpdQueue m_queue;
-    quint64 m_selectedKey = 0; // the entry PlaylistPosition names, when written
+    EntryId m_selectedKey = 0; // the entry PlaylistPosition names, when written
     int m_selectedIndex = 0;
-    std::vector<QString> m_wanted; // the list the caller wrote last
-    bool m_pending = false;        // m_wanted is not yet the daemon's
+    std::vector<MpdQueue::Wanted> m_wanted; // the list the caller wrote last
+    bool m_pending = false;                 // m_wanted is not yet the daemon's
     bool m_haveWanted = false;
     QSet<QString> m_indexed; // files indexed during this rewrite
     std::optional<Finishing> m_finishing;
     std::optional<std::pair<int, int>> m_reportedSong; // id and position last reported
+    EntryId m_airKey = 0;                              // the entry on air, as last reported
+    std::optional<LeftBecause> m_cause;                // why it leaves, while a command of ours runs
+    bool m_replaying = false;                          // the command plays an entry anew, even the one on air
+    QList<MpdSnapshot::AirEvent> m_airEvents;          // not yet published
+    QSet<EntryId> m_knownInfo;                         // entries published with their titles and lengths
 
     quint64 m_served = 0;
     quint64 m_songChanges = 0;
-    quint64 m_infoChanges = 0;
     quint64 m_roundTrips = 0;
     QList<MpdSnapshot::Row> m_rows; // the rows as last published
     bool m_rowsDirty = true;

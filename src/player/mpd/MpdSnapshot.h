@@ -17,6 +17,13 @@ struct MpdSnapshot {
         QString title;
         Long seconds = -1; // negative while the daemon has not told it
         QString refusal;   // why the daemon does not hold the file
+        EntryId id = 0;
+    };
+    // An entry that began or left the air, as the daemon's events told it.
+    struct AirEvent {
+        EntryId id = 0;
+        bool began = false;
+        LeftBecause why = LeftBecause::Finished; // when it left
     };
 
     quint64 served = 0; // the last call carried out
@@ -25,16 +32,19 @@ struct MpdSnapshot {
     QString denied; // why commands would be refused, when they would
     State state = Stopped;
     QList<Row> rows;
-    int current = -1; // the entry PlaylistPosition names (-1: none)
-    int start = -1;   // the entry StartPlayback plays
-    int onAir = -1;   // the row on air; -1 also for the ghost
-    Row currentSong;  // what CurrentFileName and CurrentTitle describe
-    Row timedSong;    // what Position and SongLength describe
+    int current = -1;       // the entry PlaylistPosition names (-1: none)
+    int start = -1;         // the entry StartPlayback plays
+    int onAir = -1;         // the row on air; -1 also for the ghost
+    Row currentSong;        // what CurrentFileName and CurrentTitle describe
+    Row timedSong;          // what Position and SongLength describe
+    EntryId onAirEntry = 0; // the ghost included
     unsigned elapsedMs = 0;
     qint64 measuredAt = 0; // now(): when elapsedMs was the daemon's word
     quint64 songChanges = 0;
-    quint64 infoChanges = 0;
     quint64 roundTrips = 0;
+    // Since the snapshot before, in order.
+    QList<AirEvent> airEvents;
+    QList<EntryId> learned; // entries whose titles and lengths became known
 
     // The steady clock in ms that both threads time the song on air by.
     static qint64 now() { return QDeadlineTimer::current().deadline(); }

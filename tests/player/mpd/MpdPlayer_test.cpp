@@ -6,6 +6,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QHash>
 #include <QMap>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -17,6 +18,8 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+using player::EntryId;
+using player::LeftBecause;
 using player::MpdPlayer;
 using player::PlayerError;
 
@@ -50,6 +53,7 @@ protected:
         bothTags = tones->make("both.ogg", 3, "Song", "Band");
         titleOnly = tones->make("title-only.ogg", 3, "Only Title");
         untagged = tones->make("untagged.flac", 3);
+        jingle = tones->make("jingle.ogg", 4, "Jingle", {}, 880);
     }
     static void TearDownTestSuite() { delete tones; }
 
@@ -127,11 +131,33 @@ protected:
         return {};
     }
 
-    void write(const QStringList &files)
+    // Rewrites the list as a window keeps its rows: a file already in the list stays the entry it
+    // was (the one on air first), a file new to it is a new entry.
+    QList<EntryId> write(const QStringList &files)
+    {
+        QHash<QString, QList<EntryId>> held;
+        for (long row = 0; row < mpd->PlaylistLength(); ++row) {
+            const EntryId id = mpd->PlaylistEntry(row);
+            QList<EntryId> &ids = held[mpd->entryInfo(id).path];
+            if (id == mpd->OnAirEntry())
+                ids.prepend(id);
+            else
+                ids.append(id);
+        }
+        QList<EntryId> ids;
+        for (const QString &f : files) {
+            QList<EntryId> &same = held[f];
+            ids << (same.isEmpty() ? ui::newEntryId() : same.takeFirst());
+        }
+        write(ids, files);
+        return ids;
+    }
+
+    void write(const QList<EntryId> &ids, const QStringList &files)
     {
         mpd->ClearPlaylist();
-        for (const QString &f : files)
-            mpd->AppendFile(f);
+        for (qsizetype i = 0; i < files.size(); ++i)
+            mpd->AppendEntry(ids[i], files[i]);
     }
 
     // The daemon's queue, read apart from the binding.
@@ -155,7 +181,35 @@ protected:
     double elapsed() const { return status().value("elapsed").toDouble(); }
 
     static inline ToneFiles *tones = nullptr;
-    static inline QString shortA, shortB, shortC, longX, bothTags, titleOnly, untagged;
+    // Records the entries' began and left as rows of `ids`, and whether reads in the handler agree
+    // (after a left, the same entry may already have begun again).
+    void logAir(const QList<EntryId> &ids)
+    {
+        airLog.clear();
+        QObject::connect(mpd.get(), &MpdPlayer::EntryBegan, [this, ids](EntryId id) {
+            airLog << QStringLiteral("began %1").arg(ids.indexOf(id)) +
+                          (mpd->OnAirEntry() == id ? "" : " (not on air)");
+        });
+        QObject::connect(mpd.get(), &MpdPlayer::EntryLeft, [this, ids](EntryId id, LeftBecause why) {
+            static const char *const names[] = {"Finished", "Skipped", "Stopped", "Unplayable", "PlayerLost"};
+            airLog << QStringLiteral("left %1 %2").arg(ids.indexOf(id)).arg(names[int(why)]);
+        });
+    }
+
+    std::string airLogText() const { return airLog.join("; ").toStdString(); }
+
+    // The daemon's own current song: its file and position.
+    std::pair<QString, int> daemonSong() const
+    {
+        QString file;
+        for (const QString &line : daemon->command("currentsong").split('\n'))
+            if (line.startsWith("file: "))
+                file = line.mid(6);
+        return {file, status().value("song", "-1").toInt()};
+    }
+
+    static inline QString shortA, shortB, shortC, longX, bothTags, titleOnly, untagged, jingle;
+    QStringList airLog;
     std::unique_ptr<MpdDaemon> daemon;
     std::unique_ptr<MpdPlayer> mpd;
 };
@@ -656,6 +710,178 @@ TEST_F(MpdPlayerTest, whileTheDaemonIsFrozenCallsReturnAtOnceAndTakeEffectWhenIt
     EXPECT_NE(now.value("songid"), songId);
     EXPECT_EQ(mpd->PlaylistPosition(), 1);
     EXPECT_TRUE(failures.isEmpty());
+}
+
+// A station's everyday list holds the same jingle several times: each row is an entry of its own.
+TEST_F(MpdPlayerTest, theSecondCopyOfAFileLeavesTheListAndTheSongAfterItAirsNext)
+{
+    open();
+    const QList<EntryId> ids{101, 102, 103, 104};
+    logAir(ids);
+    write(ids, {jingle, shortA, jingle, shortB});
+    mpd->setPlaylistPosition(2);
+    mpd->StartPlayback();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return airLog.contains("began 2"); }, kWaitMs)) << airLogText();
+    mpd->PausePlayback(); // the rewrite lands while the second jingle is on air
+    settle();
+    const QString songId = status().value("songid");
+
+    write({ids[0], ids[1], ids[3]}, {jingle, shortA, shortB});
+    settle();
+    EXPECT_EQ(queueFiles(), (QStringList{jingle, shortA, jingle, shortB})); // it plays on before the next
+    EXPECT_EQ(status().value("songid"), songId);
+    EXPECT_EQ(mpd->OnAirEntry(), ids[2]);
+    EXPECT_EQ(mpd->entryInfo(ids[2]).path, jingle);
+    EXPECT_EQ(mpd->OnAirPosition(), -1);
+    EXPECT_EQ(mpd->StartEntry(), ids[3]);
+    EXPECT_EQ(mpd->PlaylistEntry(2), ids[3]);
+
+    mpd->PausePlayback();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return airLog.size() >= 3; }, kWaitMs)) << airLogText();
+    EXPECT_EQ(airLog.mid(0, 3), (QStringList{"began 2", "left 2 Finished", "began 3"})) << airLogText();
+    EXPECT_EQ(daemonSong().first, shortB);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return queueFiles() == QStringList({jingle, shortA, shortB}); }, kWaitMs));
+}
+
+TEST_F(MpdPlayerTest, theCopyOfTheFileOnAirMovedToTheTopDoesNotAirNext)
+{
+    open();
+    const QList<EntryId> ids{201, 202, 203};
+    logAir(ids);
+    write(ids, {jingle, shortA, jingle});
+    mpd->setPlaylistPosition(0);
+    mpd->StartPlayback();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return airLog.contains("began 0"); }, kWaitMs)) << airLogText();
+    mpd->PausePlayback();
+    settle();
+    const QString songId = status().value("songid");
+
+    write({ids[2], ids[0], ids[1]}, {jingle, jingle, shortA});
+    settle();
+    EXPECT_EQ(queueFiles(), (QStringList{jingle, jingle, shortA}));
+    EXPECT_EQ(status().value("songid"), songId);
+    EXPECT_EQ(daemonSong().second, 1);
+    EXPECT_EQ(mpd->OnAirPosition(), 1);
+    EXPECT_EQ(mpd->OnAirEntry(), ids[0]);
+
+    mpd->PausePlayback();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return airLog.size() >= 3; }, kWaitMs)) << airLogText();
+    EXPECT_EQ(airLog.mid(0, 3), (QStringList{"began 0", "left 0 Finished", "began 1"})) << airLogText();
+}
+
+TEST_F(MpdPlayerTest, entriesBeginAndLeaveAsTheDaemonTellsWithTheirReasons)
+{
+    struct Case {
+        const char *name;
+        QStringList files;
+        std::function<void(MpdPlayer &, MpdDaemon &)> act; // once the first row is on air
+        QStringList expected;
+    };
+    const QList<Case> cases{
+        {"natural end, to the next and at the end of the list",
+         {shortA, shortB},
+         [](MpdPlayer &, MpdDaemon &) {},
+         {"began 0", "left 0 Finished", "began 1", "left 1 Finished"}},
+        {"next",
+         {longX, shortA},
+         [](MpdPlayer &p, MpdDaemon &) { p.NextTrack(); },
+         {"began 0", "left 0 Skipped", "began 1", "left 1 Finished"}},
+        {"next after the last entry",
+         {longX},
+         [](MpdPlayer &p, MpdDaemon &) { p.NextTrack(); },
+         {"began 0", "left 0 Skipped"}},
+        {"play at another entry",
+         {longX, shortA},
+         [](MpdPlayer &p, MpdDaemon &) {
+             p.setPlaylistPosition(1);
+             p.StartPlayback();
+         },
+         {"began 0", "left 0 Skipped", "began 1", "left 1 Finished"}},
+        {"play the entry on air again",
+         {shortA},
+         [](MpdPlayer &p, MpdDaemon &) { p.StartPlayback(); },
+         {"began 0", "left 0 Skipped", "began 0", "left 0 Finished"}},
+        {"stop", {longX, shortA}, [](MpdPlayer &p, MpdDaemon &) { p.StopPlayback(); }, {"began 0", "left 0 Stopped"}},
+        {"finish and stop at the end of the list",
+         {shortA},
+         [](MpdPlayer &p, MpdDaemon &) { p.SendCommand(40157); },
+         {"began 0", "left 0 Finished"}},
+        {"finish and stop before another entry",
+         {shortA, shortB},
+         [](MpdPlayer &p, MpdDaemon &) { p.SendCommand(40157); },
+         {"began 0", "left 0 Finished"}},
+        {"the daemon lost", {longX}, [](MpdPlayer &, MpdDaemon &d) { d.kill(); }, {"began 0", "left 0 PlayerLost"}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        mpd.reset();
+        open();
+        QList<EntryId> ids;
+        for (qsizetype i = 0; i < c.files.size(); ++i)
+            ids << ui::newEntryId();
+        logAir(ids);
+        write(ids, c.files);
+        mpd->setPlaylistPosition(0);
+        mpd->StartPlayback();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return airLog.contains("began 0"); }, kWaitMs)) << airLogText();
+        c.act(*mpd, *daemon);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return mpd->PlayState() == 0 && mpd->caughtUp(); }, kWaitMs));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return airLog.size() >= c.expected.size(); }, kWaitMs)) << airLogText();
+        EXPECT_EQ(airLogText(), c.expected.join("; ").toStdString());
+        EXPECT_EQ(mpd->OnAirEntry(), 0u);
+    }
+}
+
+TEST_F(MpdPlayerTest, aDaemonFoundOnAirGivesItsEntriesIdentitiesThatARewriteKeeps)
+{
+    daemon = std::make_unique<MpdDaemon>();
+    for (const QString &f : {longX, shortA, longX})
+        daemon->command("add \"" + f + "\"");
+    daemon->command("play 2");
+    const QString version = status().value("playlist");
+    const QString songId = status().value("songid");
+    qputenv("MPD_HOST", daemon->socketPath().toUtf8());
+    mpd = std::make_unique<MpdPlayer>();
+    ASSERT_EQ(mpd->IsRunning(), 1);
+
+    QList<EntryId> ids;
+    QStringList files;
+    for (long row = 0; row < mpd->PlaylistLength(); ++row) {
+        ids << mpd->PlaylistEntry(row);
+        files << mpd->entryInfo(ids.last()).path;
+    }
+    EXPECT_EQ(files, (QStringList{longX, shortA, longX}));
+    EXPECT_FALSE(ids.contains(0));
+    EXPECT_EQ(QSet<EntryId>(ids.begin(), ids.end()).size(), 3);
+    EXPECT_EQ(mpd->OnAirEntry(), ids[2]);
+
+    write(ids, files);
+    settle();
+    EXPECT_EQ(status().value("playlist"), version); // not one edit
+    EXPECT_EQ(status().value("songid"), songId);
+    for (int row = 0; row < 3; ++row)
+        EXPECT_EQ(mpd->PlaylistEntry(row), ids[row]);
+    EXPECT_EQ(mpd->OnAirEntry(), ids[2]);
+}
+
+TEST_F(MpdPlayerTest, learnedTitlesAndLengthsNameEveryEntryOfTheFile)
+{
+    open();
+    QSet<EntryId> learned;
+    QObject::connect(mpd.get(), &MpdPlayer::PlaylistInfoChange,
+                     [&](const QList<EntryId> &ids) { learned.unite(QSet<EntryId>(ids.begin(), ids.end())); });
+    const QString missing = tones->folder() + "/missing.ogg";
+    const QList<EntryId> ids{301, 302, 303, 304};
+    write(ids, {bothTags, missing, titleOnly, bothTags});
+    EXPECT_LT(mpd->entryInfo(ids[3]).seconds, 0); // asks for the last copy only
+    ASSERT_TRUE(QTest::qWaitFor([&] { return learned.contains(ids[0]) && learned.contains(ids[3]); }, kWaitMs));
+    EXPECT_TRUE(learned.contains(ids[1])); // refused: its length is known at once
+    for (const EntryId id : {ids[0], ids[3]}) {
+        EXPECT_EQ(mpd->entryInfo(id).title, "Band - Song");
+        EXPECT_EQ(mpd->entryInfo(id).seconds, 3);
+    }
+    EXPECT_EQ(mpd->entryInfo(ids[1]).seconds, 0);
+    EXPECT_EQ(mpd->entryInfo(999).path, "");
 }
 
 } // namespace
