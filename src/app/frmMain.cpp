@@ -465,7 +465,7 @@ void frmMain::refuseFile(const QString &why)
     });
 }
 
-void frmMain::PlayListToWinamp()
+std::vector<broadcast::Broadcast::Row> frmMain::rowsShown()
 {
     std::vector<broadcast::Broadcast::Row> rows;
     rows.reserve(size_t(pls.ListCount));
@@ -475,7 +475,12 @@ void frmMain::PlayListToWinamp()
         rows.push_back({pls.ItemId(Integer(i)), pls.gFileName, pls.gTimeInSeconds,
                         pls.gTime != UnknownTime || pls.gTimeInSeconds == 0, pls.gTitle});
     }
-    m_broadcast.setRows(std::move(rows));
+    return rows;
+}
+
+void frmMain::PlayListToWinamp()
+{
+    m_broadcast.setRows(rowsShown());
     if (!m_markRefresh.isActive())
         m_markRefresh.start();
 }
@@ -505,7 +510,7 @@ void frmMain::WinampToPlaylist()
         // The row is the player's entry: rewriting it later changes nothing on air.
         pls.AddItem(fileName, fileName2, title, UnknownTime, length, Winamp.PlaylistEntry(p));
     }
-    PlayListToWinamp();
+    m_broadcast.followRows(rowsShown()); // the player's list is not changed
 }
 
 // The rows become the player's list as it plays on; the player's position stays where it is.

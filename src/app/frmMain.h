@@ -148,6 +148,7 @@ protected:
 private:
     void AddFile(const QString &path);
     void refuseFile(const QString &why);
+    std::vector<broadcast::Broadcast::Row> rowsShown();
     void PlayListToWinamp();
     void WinampToPlaylist();
     void takeOverBroadcast();

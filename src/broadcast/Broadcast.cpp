@@ -8,7 +8,8 @@ Broadcast::Broadcast(player::Player &player, QObject *parent) : QObject(parent),
 {
     connect(&player, &player::Player::EntryBegan, this, &Broadcast::entryBegan);
     connect(&player, &player::Player::EntryLeft, this, [this](EntryId id, player::LeftBecause) { entryLeft(id); });
-    connect(&player, &player::Player::PlaylistInfoChange, this, &Broadcast::infoLearned);
+    connect(&player, &player::Player::PlaylistInfoChange, this,
+            [this](const QList<EntryId> &ids) { infoLearned(ids, true); });
 }
 
 int Broadcast::rowOf(EntryId id) const { return id ? m_rowOf.value(id) : 0; }
@@ -36,12 +37,22 @@ EntryId Broadcast::successor(const std::vector<Row> &old, EntryId gone) const
 
 void Broadcast::setRows(std::vector<Row> rows)
 {
+    followRows(std::move(rows));
+    m_player.ClearPlaylist();
+    for (const Row &row : m_rows)
+        m_player.AppendEntry(row.id, row.path);
+    learnNewRows();
+}
+
+void Broadcast::followRows(std::vector<Row> rows)
+{
     const std::vector<Row> old = std::exchange(m_rows, std::move(rows));
+    m_known = std::exchange(m_rowOf, {});
     reindex();
     // What follows the song on air and where "Play" goes on are entries: when theirs leave
     // the rows, the entries that took their places stand in.
     if (m_onAir && !rowOf(m_onAir)) {
-        if (std::any_of(old.begin(), old.end(), [this](const Row &r) { return r.id == m_onAir; }))
+        if (m_known.contains(m_onAir))
             m_onAirNext = successor(old, m_onAir);
         else if (m_onAirNext && !rowOf(m_onAirNext))
             m_onAirNext = successor(old, m_onAirNext);
@@ -50,9 +61,19 @@ void Broadcast::setRows(std::vector<Row> rows)
         m_resume = successor(old, *m_resume);
         m_resumeAt = true;
     }
-    m_player.ClearPlaylist();
+}
+
+// Rows new to the list ask the player what it knows of them: what it knows already is
+// shown at once, the rest follows with PlaylistInfoChange.
+void Broadcast::learnNewRows()
+{
+    QList<EntryId> fresh;
     for (const Row &row : m_rows)
-        m_player.AppendEntry(row.id, row.path);
+        if (!row.known && !m_known.contains(row.id))
+            fresh << row.id;
+    m_known.clear();
+    if (!fresh.isEmpty())
+        infoLearned(fresh, false);
 }
 
 std::vector<Broadcast::Row> Broadcast::takeOver()
@@ -174,7 +195,7 @@ void Broadcast::entryLeft(EntryId id)
         m_onAir = 0;
 }
 
-void Broadcast::infoLearned(const QList<EntryId> &ids)
+void Broadcast::infoLearned(const QList<EntryId> &ids, bool announced)
 {
     QList<EntryId> known;
     for (const EntryId id : ids) {
@@ -182,6 +203,8 @@ void Broadcast::infoLearned(const QList<EntryId> &ids)
         if (!row)
             continue;
         const player::EntryInfo info = m_player.entryInfo(id);
+        if (!announced && info.seconds < 0)
+            continue; // its tags are still being read
         Row &r = m_rows[size_t(row - 1)];
         r.title = info.title;
         if (info.seconds >= 0) {

@@ -37,6 +37,8 @@ public:
 
     // The rows as they stand now, written to the player as they are (the song on air plays on).
     void setRows(std::vector<Row> rows);
+    // The rows as they stand now, when they are the player's list already.
+    void followRows(std::vector<Row> rows);
     const std::vector<Row> &rows() const { return m_rows; }
     int rowOf(EntryId id) const; // 0 when no row is that entry
     // The rows of the player's list as it plays on: a console that starts while its player is on
@@ -72,13 +74,16 @@ signals:
 private:
     void entryBegan(EntryId id);
     void entryLeft(EntryId id);
-    void infoLearned(const QList<EntryId> &ids);
+    // announced: the player said so; otherwise only a known length tells that its tags were read.
+    void infoLearned(const QList<EntryId> &ids, bool announced);
     EntryId successor(const std::vector<Row> &old, EntryId gone) const;
     void reindex();
+    void learnNewRows();
 
     player::Player &m_player;
     std::vector<Row> m_rows;
     QHash<EntryId, int> m_rowOf; // 1-based
+    QHash<EntryId, int> m_known; // the rows before the last change, while it is followed
     EntryId m_onAir = 0;
     EntryId m_onAirNext = 0; // the row that took the place of the song on air, once its row is gone
     // Where "Play" goes on: after m_resume, or at it when its own row is gone (m_resumeAt).
