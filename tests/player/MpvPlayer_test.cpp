@@ -20,13 +20,6 @@ namespace {
 
 constexpr int patience = 30000; // ms: generous, the machine is shared
 
-void rewrite(Player &player, const QStringList &paths)
-{
-    player.ClearPlaylist();
-    for (const QString &path : paths)
-        player.AppendFile(path);
-}
-
 // The list as the program reads it back, position by position.
 QStringList listOf(Player &player)
 {
@@ -64,6 +57,24 @@ protected:
     ToneFiles tones;
     MpvPlayer player{nullptr, "null"};
     QSignalSpy changes{&player, &Player::SongChange};
+    QHash<std::pair<QString, int>, EntryId> rows;
+
+    // Writes the list as the window does, each row keeping its identity from one rewrite to the
+    // next: here the n-th row of a file is always the same entry.
+    QList<EntryId> rewrite(const QStringList &paths)
+    {
+        QHash<QString, int> copies;
+        QList<EntryId> ids;
+        player.ClearPlaylist();
+        for (const QString &path : paths) {
+            EntryId &id = rows[{path, copies[path]++}];
+            if (!id)
+                id = ui::newEntryId();
+            player.AppendEntry(id, path);
+            ids << id;
+        }
+        return ids;
+    }
 
     // Plays the entry and waits until the engine has loaded it.
     void play(Long position)
@@ -81,7 +92,7 @@ protected:
 TEST_F(MpvPlayerTest, PlaysFromEntryZeroAndFollowsSongChangesOnTheUiThread)
 {
     const QStringList songs{tones.make("one.ogg", 1), tones.make("two.ogg", 1), tones.make("three.ogg", 1)};
-    rewrite(player, songs);
+    rewrite(songs);
     struct Seen {
         bool uiThread;
         Long position, state, length;
@@ -111,7 +122,7 @@ TEST_F(MpvPlayerTest, PlaysFromEntryZeroAndFollowsSongChangesOnTheUiThread)
 TEST_F(MpvPlayerTest, PausesResumesSkipsAndStopsKeepingTheList)
 {
     const QStringList songs{tones.make("a.ogg", 30), tones.make("b.ogg", 30)};
-    rewrite(player, songs);
+    rewrite(songs);
     play(0);
     EXPECT_EQ(player.CurrentFileName(), songs[0]);
     EXPECT_EQ(player.SongLength(), 30);
@@ -120,12 +131,12 @@ TEST_F(MpvPlayerTest, PausesResumesSkipsAndStopsKeepingTheList)
     player.PausePlayback();
     EXPECT_EQ(player.PlayState(), Paused);
     const Long pausedAt = heldPosition(player);
-    rewrite(player, {songs[1], songs[0], songs[1]}); // a paused song is spared too
+    rewrite({songs[1], songs[0], songs[1]}); // a paused song is spared too
     QTest::qWait(300);
     EXPECT_EQ(player.PlayState(), Paused);
     EXPECT_EQ(player.Position(), pausedAt);
     EXPECT_EQ(player.PlaylistPosition(), 1);
-    rewrite(player, songs);
+    rewrite(songs);
     player.PausePlayback();
     EXPECT_EQ(player.PlayState(), Playing);
     player.SendCommand(12345); // no such command: nothing happens
@@ -160,7 +171,7 @@ TEST_F(MpvPlayerTest, RewritesNeverInterruptTheSongOnAir)
     const QString a = tones.make("a.ogg", 1), c = tones.make("c.ogg", 1), d = tones.make("d.ogg", 1),
                   x = tones.make("x.ogg", 1), y = tones.make("y.ogg", 1);
     const QString song = tones.make("on air.ogg", 60);
-    rewrite(player, {a, song, c});
+    rewrite({a, song, c});
     play(1);
 
     struct Case {
@@ -173,7 +184,7 @@ TEST_F(MpvPlayerTest, RewritesNeverInterruptTheSongOnAir)
         {"the same list again", {a, song, c, d, x}, 1},
         {"other rows deleted", {song, x}, 0},
         {"the song's file added again", {song, x, song}, 0},
-        {"the copy on air deleted, the other kept", {x, song}, 1},
+        {"the other copy deleted, the one on air kept", {x, song}, 1},
         {"cleared and rewritten with new files around it", {y, d, song, a, c}, 2},
         {"the row on air dragged to the top", {song, y, d, a, c}, 0},
     };
@@ -182,7 +193,7 @@ TEST_F(MpvPlayerTest, RewritesNeverInterruptTheSongOnAir)
         const Long before = player.Position();
         ASSERT_TRUE(waitFor([&] { return player.Position() > before + 200; })) << "the song does not play";
         const Long atRewrite = player.Position();
-        rewrite(player, step.list);
+        rewrite(step.list);
         EXPECT_EQ(player.engineFiles(), step.list);
         EXPECT_EQ(listOf(player), step.list);
         EXPECT_EQ(player.PlaylistPosition(), step.onAir);
@@ -198,10 +209,10 @@ TEST_F(MpvPlayerTest, RewritesNeverInterruptTheSongOnAir)
 TEST_F(MpvPlayerTest, ARewriteWithoutTheSongOnAirLetsItPlayOnBeforeTheEntryInItsPlace)
 {
     const QStringList songs{tones.make("a.ogg", 30), tones.make("b.ogg", 3), tones.make("c.ogg", 30)};
-    rewrite(player, songs);
+    rewrite(songs);
     play(1);
 
-    rewrite(player, {songs[0], songs[2]});
+    rewrite({songs[0], songs[2]});
     EXPECT_EQ(player.engineFiles(), songs); // b stays in the engine, no position counts it
     EXPECT_EQ(player.engineOnAir(), 1);
     EXPECT_EQ(player.PlaylistLength(), 2);
@@ -218,7 +229,7 @@ TEST_F(MpvPlayerTest, ARewriteWithoutTheSongOnAirLetsItPlayOnBeforeTheEntryInIts
     EXPECT_EQ(player.OnAirPosition(), 1);
     EXPECT_EQ(player.engineFiles(), QStringList({songs[0], songs[2]}));
 
-    rewrite(player, {});
+    rewrite({});
     EXPECT_EQ(player.PlayState(), Playing);
     EXPECT_EQ(player.PlaylistLength(), 0);
     EXPECT_EQ(player.CurrentFileName(), songs[2]);
@@ -230,7 +241,7 @@ TEST_F(MpvPlayerTest, ARewriteWithoutTheSongOnAirLetsItPlayOnBeforeTheEntryInIts
 TEST_F(MpvPlayerTest, FinishSongAndStopThenPlayTheNext)
 {
     const QStringList songs{tones.make("a.ogg", 1.5), tones.make("b.ogg", 1.5), tones.make("c.ogg", 1.5)};
-    rewrite(player, songs);
+    rewrite(songs);
     play(0);
 
     player.SendCommand(StopAfterCurrentCommand);
@@ -260,7 +271,7 @@ TEST_F(MpvPlayerTest, TitlesComeFromTheTags)
                               "/nowhere/Gone.mp3",
                               "C:\\vb\\Mou_Lipis.mp3"};
     const QStringList titles{"Artist - Song", "Lonely", "plain tone", "artist only", "Gone", "Mou_Lipis"};
-    rewrite(player, entries);
+    rewrite(entries);
     ASSERT_TRUE(waitFor([&] { return player.PlaylistTitle(0) == titles[0] && player.PlaylistTitle(1) == titles[1]; }));
     for (int p = 0; p < entries.size(); ++p)
         EXPECT_EQ(player.PlaylistTitle(p), titles[p]) << p;
@@ -288,7 +299,7 @@ TEST_F(MpvPlayerTest, EntriesTheEngineCannotPlayAreRefusedOrPassedOver)
     const QString good = tones.make("é \"quoted\" 'and' blanks.ogg", 30);
     const QStringList entries{first, tones.folder() + "/missing.ogg", folder, garbage, undecodable.decoded, good};
     const QList<int> refusedEntries{1, 2, 3, 4};
-    rewrite(player, entries);
+    rewrite(entries);
 
     for (int refused : refusedEntries) {
         player.setPlaylistPosition(refused);
@@ -323,7 +334,7 @@ TEST_F(MpvPlayerTest, AFileThatBecomesAFolderIsNotExpandedIntoTheList)
 {
     const QString later = tones.folder() + "/later";
     const QStringList entries{tones.make("a.ogg", 1), later, tones.make("b.ogg", 30)};
-    rewrite(player, entries);
+    rewrite(entries);
     player.PlaylistLength();
     ASSERT_TRUE(QDir(tones.folder()).mkdir("later"));
     tones.make("later/inside 1.ogg", 40); // longer than the patience of waitFor
@@ -382,7 +393,7 @@ TEST(MpvPlayer, AnEngineThatCannotStartIsNotRunning)
 
 TEST_F(MpvPlayerTest, CloseShutsTheEngineDown)
 {
-    rewrite(player, {tones.make("a.ogg", 30)});
+    rewrite({tones.make("a.ogg", 30)});
     player.setStartupOption(0);
     player.setFlagA(-1);
     player.setFlagD(7);
