@@ -1,6 +1,7 @@
 #include "player/mpv/MpvPlayer.h"
 #include "player/mpv/ProbeAhead.h"
 
+#include "StalledMediaFile.h"
 #include "ToneFiles.h"
 #include "UndecodableName.h"
 #include "player/PlayableFile.h"
@@ -13,6 +14,8 @@
 #include <QTest>
 #include <QThread>
 #include <gtest/gtest.h>
+#include <optional>
+#include <ostream>
 
 using namespace player;
 
@@ -50,6 +53,57 @@ Long heldPosition(Player &player)
         return held.elapsed() >= 300;
     })) << "the position never held still";
     return last;
+}
+
+// One report of the air: an entry began (no reason), or left for a reason.
+struct Aired {
+    EntryId id;
+    std::optional<LeftBecause> left;
+    bool operator==(const Aired &) const = default;
+};
+
+void PrintTo(const Aired &aired, std::ostream *out)
+{
+    static const char *const reasons[] = {"Finished", "Skipped", "Stopped", "Unplayable", "PlayerLost"};
+    *out << (aired.left ? "left " : "began ") << aired.id;
+    if (aired.left)
+        *out << " " << reasons[int(*aired.left)];
+}
+
+// What a player reports of its entries' air, in order; and whether any of it came off the UI thread.
+struct AirLog {
+    std::vector<Aired> seen;
+    bool offUiThread = false;
+    QObject context;
+
+    explicit AirLog(Player &player)
+    {
+        QObject::connect(&player, &Player::EntryBegan, &context, [this](EntryId id) { note({id, std::nullopt}); });
+        QObject::connect(&player, &Player::EntryLeft, &context, [this](EntryId id, LeftBecause why) {
+            note({id, why});
+        });
+    }
+    void note(const Aired &aired)
+    {
+        offUiThread |= QThread::currentThread() != qApp->thread();
+        seen.push_back(aired);
+    }
+    bool has(const Aired &aired) const { return std::find(seen.begin(), seen.end(), aired) != seen.end(); }
+};
+
+void rewriteEntries(Player &player, const QList<EntryId> &ids, const QStringList &paths)
+{
+    player.ClearPlaylist();
+    for (qsizetype i = 0; i < ids.size(); ++i)
+        player.AppendEntry(ids[i], paths[i]);
+}
+
+QList<EntryId> newIds(qsizetype count)
+{
+    QList<EntryId> ids;
+    while (ids.size() < count)
+        ids << ui::newEntryId();
+    return ids;
 }
 
 class MpvPlayerTest : public testing::Test {
@@ -262,6 +316,151 @@ TEST_F(MpvPlayerTest, FinishSongAndStopThenPlayTheNext)
     EXPECT_EQ(player.PlaylistPosition(), 2);
 }
 
+// With the second of two jingles on air in [J, A, J, B], its row deleted: the jingle plays on,
+// then B follows; A, the row after the other jingle, does not air again.
+TEST_F(MpvPlayerTest, TheCopyOnAirThatLeftTheListIsFollowedByTheEntryInItsPlace)
+{
+    const QString j = tones.make("jingle.ogg", 3), a = tones.make("a.ogg", 30), b = tones.make("b.ogg", 30);
+    AirLog log(player);
+    const QList<EntryId> ids = newIds(4);
+    rewriteEntries(player, ids, {j, a, j, b});
+    play(2);
+    ASSERT_TRUE(waitFor([&] { return log.has({ids[2], std::nullopt}); }));
+
+    rewriteEntries(player, {ids[0], ids[1], ids[3]}, {j, a, b});
+    EXPECT_EQ(player.engineFiles(), QStringList({j, a, j, b})); // the jingle on air stays in the engine
+    EXPECT_EQ(player.engineOnAir(), 2);
+    EXPECT_EQ(player.OnAirEntry(), ids[2]);
+    EXPECT_EQ(player.StartEntry(), ids[3]);
+    EXPECT_EQ(player.PlaylistEntry(2), ids[3]);
+    EXPECT_EQ(player.entryInfo(ids[2]).path, j);
+
+    ASSERT_TRUE(waitFor([&] { return log.seen.size() >= 3; }));
+    EXPECT_EQ(log.seen, (std::vector<Aired>{{ids[2], std::nullopt}, {ids[2], LeftBecause::Finished}, {ids[3], {}}}));
+    EXPECT_EQ(player.engineFiles(), QStringList({j, a, b}));
+    EXPECT_EQ(player.engineOnAir(), 2);
+    EXPECT_EQ(player.OnAirEntry(), ids[3]);
+    EXPECT_EQ(player.entryInfo(ids[2]).path, "") << "the jingle has left the player";
+    EXPECT_FALSE(log.offUiThread);
+}
+
+// [J, a, J] with the first jingle on air and the last one dragged to the top: the jingle on air
+// plays on in its new place, and a follows it, not the other jingle.
+TEST_F(MpvPlayerTest, ACopyMovedAboveTheOneOnAirDoesNotAirTwiceInARow)
+{
+    const QString j = tones.make("jingle.ogg", 3), a = tones.make("a.ogg", 30);
+    AirLog log(player);
+    const QList<EntryId> ids = newIds(3);
+    rewriteEntries(player, ids, {j, a, j});
+    play(0);
+    ASSERT_TRUE(waitFor([&] { return log.has({ids[0], std::nullopt}); }));
+
+    rewriteEntries(player, {ids[2], ids[0], ids[1]}, {j, j, a});
+    EXPECT_EQ(player.engineFiles(), QStringList({j, j, a}));
+    EXPECT_EQ(player.engineOnAir(), 1);
+    EXPECT_EQ(player.OnAirEntry(), ids[0]);
+    EXPECT_EQ(player.PlaylistPosition(), 1);
+
+    ASSERT_TRUE(waitFor([&] { return log.seen.size() >= 3; }));
+    EXPECT_EQ(log.seen, (std::vector<Aired>{{ids[0], std::nullopt}, {ids[0], LeftBecause::Finished}, {ids[1], {}}}));
+    EXPECT_EQ(player.PlaylistPosition(), 2);
+}
+
+// Each entry that began leaves once, for the reason the engine's events give; the one that leaves
+// is reported before the next begins; an entry the engine cannot play leaves without beginning.
+TEST(MpvPlayerEntries, EachEntryBeginsAndLeavesOnceWithItsReason)
+{
+    ToneFiles tones;
+    const QString shortSong = tones.make("short.ogg", 1), song = tones.make("song.ogg", 30),
+                  other = tones.make("other.ogg", 30), empty = tones.folder() + "/empty.ogg";
+    QFile(empty).open(QIODevice::WriteOnly);
+    using Act = std::function<void(MpvPlayer &)>;
+    constexpr std::nullopt_t began = std::nullopt;
+    struct Case {
+        const char *what;
+        QStringList list;
+        Act act;                                                         // once the first entry has begun
+        std::vector<std::pair<int, std::optional<LeftBecause>>> reports; // rows
+    };
+    const Case cases[] = {
+        {"played to its end, the next follows",
+         {shortSong, song},
+         [](MpvPlayer &) {},
+         {{0, began}, {0, LeftBecause::Finished}, {1, began}}},
+        {"Next",
+         {song, other},
+         [](MpvPlayer &p) { p.NextTrack(); },
+         {{0, began}, {0, LeftBecause::Skipped}, {1, began}}},
+        {"another entry started",
+         {song, other},
+         [](MpvPlayer &p) {
+             p.setPlaylistPosition(1);
+             p.SendCommand(PlayCommand);
+         },
+         {{0, began}, {0, LeftBecause::Skipped}, {1, began}}},
+        {"the same entry started again",
+         {song, other},
+         [](MpvPlayer &p) { p.StartPlayback(); },
+         {{0, began}, {0, LeftBecause::Skipped}, {0, began}}},
+        {"stopped", {song, other}, [](MpvPlayer &p) { p.StopPlayback(); }, {{0, began}, {0, LeftBecause::Stopped}}},
+        {"an empty file passed over",
+         {shortSong, empty, other},
+         [](MpvPlayer &) {},
+         {{0, began}, {0, LeftBecause::Finished}, {1, LeftBecause::Unplayable}, {2, began}}},
+        {"finish and stop",
+         {shortSong, other},
+         [](MpvPlayer &p) { p.SendCommand(StopAfterCurrentCommand); },
+         {{0, began}, {0, LeftBecause::Finished}}},
+        {"finish and stop at the end of the list",
+         {shortSong},
+         [](MpvPlayer &p) { p.SendCommand(StopAfterCurrentCommand); },
+         {{0, began}, {0, LeftBecause::Finished}}},
+        {"the engine closed",
+         {song},
+         [](MpvPlayer &p) { p.SendCommand(CloseCommand); },
+         {{0, began}, {0, LeftBecause::PlayerLost}}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        MpvPlayer player(nullptr, "null");
+        AirLog log(player);
+        const QList<EntryId> ids = newIds(c.list.size());
+        rewriteEntries(player, ids, c.list);
+        player.StartPlayback();
+        ASSERT_TRUE(waitFor([&] { return !log.seen.empty(); }));
+        c.act(player);
+        std::vector<Aired> expected;
+        for (const auto &[row, left] : c.reports)
+            expected.push_back({ids[row], left});
+        ASSERT_TRUE(waitFor([&] { return log.seen.size() >= expected.size(); })) << testing::PrintToString(log.seen);
+        QTest::qWait(300); // time for a report too many to show
+        EXPECT_EQ(log.seen, expected);
+        EXPECT_FALSE(log.offUiThread);
+    }
+}
+
+// The engine may take long to load an entry (this one never loads): the position and the entry
+// on air follow it from the moment it takes the entry up, so a command given meanwhile starts
+// from there.
+TEST_F(MpvPlayerTest, ThePositionFollowsTheEngineBeforeTheNextEntryHasLoaded)
+{
+    const StalledMediaFile stalled(tones.folder());
+    const QList<EntryId> ids =
+        rewrite({tones.make("a.ogg", 1), stalled.path(), tones.make("c.ogg", 30), tones.make("d.ogg", 30)});
+    AirLog log(player);
+    play(0);
+    ASSERT_TRUE(waitFor([&] { return player.PlaylistPosition() == 1; }));
+    EXPECT_EQ(player.OnAirEntry(), ids[1]);
+    EXPECT_EQ(player.StartEntry(), ids[1]);
+
+    player.NextTrack();
+    ASSERT_TRUE(waitFor([&] { return log.seen.size() >= 3; }));
+    EXPECT_EQ(log.seen, (std::vector<Aired>{{ids[0], std::nullopt}, {ids[0], LeftBecause::Finished}, {ids[2], {}}}))
+        << "the entry that never loaded never began";
+    EXPECT_EQ(player.PlaylistPosition(), 2);
+    EXPECT_EQ(player.OnAirEntry(), ids[2]);
+}
+
 TEST_F(MpvPlayerTest, TitlesComeFromTheTags)
 {
     const QStringList entries{tones.make("both.ogg", 1, "Song", "Artist"),
@@ -279,6 +478,27 @@ TEST_F(MpvPlayerTest, TitlesComeFromTheTags)
     EXPECT_EQ(player.PlaylistTitle(-1), "");
     player.setPlaylistPosition(1);
     EXPECT_EQ(player.CurrentTitle(), "Lonely");
+}
+
+TEST_F(MpvPlayerTest, WhatIsLearnedOfAFileIsAnnouncedForEachOfItsEntries)
+{
+    const QString tagged = tones.make("tagged.ogg", 2, "Song", "Artist"), plain = tones.make("plain.ogg", 3);
+    QSet<EntryId> announced;
+    QObject::connect(&player, &Player::PlaylistInfoChange, [&](const QList<EntryId> &ids) {
+        for (EntryId id : ids)
+            announced.insert(id);
+    });
+    const QList<EntryId> ids = rewrite({tagged, plain, tagged});
+    ASSERT_TRUE(waitFor([&] { return announced.size() == 3; }));
+    EXPECT_EQ(announced, QSet<EntryId>(ids.begin(), ids.end()));
+    for (const EntryId id : {ids[0], ids[2]}) {
+        const EntryInfo info = player.entryInfo(id);
+        EXPECT_EQ(info.path, tagged);
+        EXPECT_EQ(info.title, "Artist - Song");
+        EXPECT_EQ(info.seconds, 2);
+    }
+    EXPECT_EQ(player.entryInfo(ids[1]).seconds, 3);
+    EXPECT_EQ(player.entryInfo(ui::newEntryId()).path, "");
 }
 
 // A file that is not there, not a file, not sound or whose name is not valid UTF-8 is refused

@@ -268,13 +268,14 @@ void MpvPlayer::fileEnded(qint64 engineId, int reason, std::vector<Report> &repo
                       : reason == MPV_END_FILE_REASON_STOP ? stopReason(engineId)
                       : reason == MPV_END_FILE_REASON_QUIT ? LeftBecause::PlayerLost
                                                            : LeftBecause::Unplayable;
-    m_leaving.remove(engineId);
+    // A load our command cut short ends as an error too, which says nothing of the file.
+    const bool cutShort = m_leaving.remove(engineId) && why == LeftBecause::Unplayable;
     if (!ended.id)
         return;
     if (!ended.began) {
         if (why == LeftBecause::Finished && ended.loaded)
             reports.push_back({ended.id, std::nullopt}); // so short it ended before playback restarted
-        else if (why == LeftBecause::Finished || why == LeftBecause::Unplayable)
+        else if ((why == LeftBecause::Finished || why == LeftBecause::Unplayable) && !cutShort)
             why = LeftBecause::Unplayable; // it never loaded
         else
             return; // stopped before a sample of it aired
@@ -358,7 +359,8 @@ void MpvPlayer::rewrite(const Entries &wanted)
         if (step.kind == PlaylistEdit::Kind::Append)
             added << target[step.index].path;
 
-    const int position = edit.mapIndex(m_onGhost ? m_ghost : engineIndex(m_position));
+    // Into an empty list, the position stays on the first entry.
+    const int position = from.isEmpty() ? 0 : edit.mapIndex(m_onGhost ? m_ghost : engineIndex(m_position));
     m_ghost = ghost;
     m_ghostEntry = ghost >= 0 ? target.takeAt(ghost) : Entry();
     m_entries = std::move(target);
