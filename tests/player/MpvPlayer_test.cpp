@@ -1,7 +1,6 @@
 #include "player/mpv/MpvPlayer.h"
 #include "player/mpv/ProbeAhead.h"
 
-#include "StalledMediaFile.h"
 #include "ToneFiles.h"
 #include "UndecodableName.h"
 #include "player/PlayableFile.h"
@@ -13,9 +12,12 @@
 #include <QSignalSpy>
 #include <QTest>
 #include <QThread>
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <optional>
 #include <ostream>
+#include <sys/stat.h>
+#include <unistd.h>
 
 using namespace player;
 
@@ -439,14 +441,16 @@ TEST(MpvPlayerEntries, EachEntryBeginsAndLeavesOnceWithItsReason)
     }
 }
 
-// The engine may take long to load an entry (this one never loads): the position and the entry
-// on air follow it from the moment it takes the entry up, so a command given meanwhile starts
-// from there.
+// The engine may take long to load an entry (this one, a pipe nobody writes to, never loads):
+// the position and the entry on air follow it from the moment it takes the entry up, so a
+// command given meanwhile starts from there.
 TEST_F(MpvPlayerTest, ThePositionFollowsTheEngineBeforeTheNextEntryHasLoaded)
 {
-    const StalledMediaFile stalled(tones.folder());
-    const QList<EntryId> ids =
-        rewrite({tones.make("a.ogg", 1), stalled.path(), tones.make("c.ogg", 30), tones.make("d.ogg", 30)});
+    const QString pipe = tones.folder() + "/silent pipe.ogg";
+    ASSERT_EQ(::mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
+    const int writer = ::open(QFile::encodeName(pipe).constData(), O_RDWR); // the engine's open does not wait then
+    ASSERT_GE(writer, 0);
+    const QList<EntryId> ids = rewrite({tones.make("a.ogg", 1), pipe, tones.make("c.ogg", 30)});
     AirLog log(player);
     play(0);
     ASSERT_TRUE(waitFor([&] { return player.PlaylistPosition() == 1; }));
@@ -459,6 +463,7 @@ TEST_F(MpvPlayerTest, ThePositionFollowsTheEngineBeforeTheNextEntryHasLoaded)
         << "the entry that never loaded never began";
     EXPECT_EQ(player.PlaylistPosition(), 2);
     EXPECT_EQ(player.OnAirEntry(), ids[2]);
+    ::close(writer);
 }
 
 TEST_F(MpvPlayerTest, TitlesComeFromTheTags)

@@ -425,7 +425,6 @@ void MpvPlayer::dropStaleGhost()
     const int ghost = std::exchange(m_ghost, -1);
     m_ghostEntry = {};
     m_onGhost = false; // m_position names the entry after it already
-    m_rows.clear();
     command({"playlist-remove", QByteArray::number(ghost)});
 }
 
