@@ -169,8 +169,8 @@ private:
     std::optional<Entries> m_rewrite; // a rewrite not yet carried out
     QHash<EntryId, int> m_rows;       // the row of each entry, built when first asked after a rewrite
     Started m_started;
-    QHash<qint64, LeftBecause> m_leaving; // why entries our commands ended are leaving
-    std::optional<LeftBecause> m_lastLeaving;
+    QHash<qint64, LeftBecause> m_leaving;     // why entries our commands ended are leaving
+    std::optional<LeftBecause> m_lastLeaving; // for an entry our last command ended unseen
     QTimer m_flushTimer;
     int m_position = 0;
     bool m_stopAfterSong = false; // 40157: the engine stops when the song on air ends
