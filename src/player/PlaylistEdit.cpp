@@ -7,12 +7,13 @@ namespace player {
 
 namespace {
 
-// The occurrence of `path` in list[begin, end) nearest to index `near`; -1 when there is none.
-int nearestOccurrence(const QStringList &list, const QString &path, int near, int begin, int end)
+// The occurrence of `key` in list[begin, end) nearest to index `near`; -1 when there is none.
+template <typename Keys>
+int nearestOccurrence(const Keys &list, const typename Keys::value_type &key, int near, int begin, int end)
 {
     int best = -1;
     for (int i = begin; i < end; ++i)
-        if (list[i] == path && (best < 0 || std::abs(i - near) < std::abs(best - near)))
+        if (list[i] == key && (best < 0 || std::abs(i - near) < std::abs(best - near)))
             best = i;
     return best;
 }
@@ -20,6 +21,16 @@ int nearestOccurrence(const QStringList &list, const QString &path, int near, in
 } // namespace
 
 PlaylistEdit PlaylistEdit::plan(const QStringList &from, const QStringList &to, int onAir)
+{
+    return planKeys(from, to, onAir);
+}
+
+PlaylistEdit PlaylistEdit::plan(const QList<quint64> &from, const QList<quint64> &to, int onAir)
+{
+    return planKeys(from, to, onAir);
+}
+
+template <typename Keys> PlaylistEdit PlaylistEdit::planKeys(const Keys &from, const Keys &to, int onAir)
 {
     PlaylistEdit edit;
     const int m = from.size();
@@ -41,7 +52,7 @@ PlaylistEdit PlaylistEdit::plan(const QStringList &from, const QStringList &to, 
         } else if (onAir >= m - tail) {
             edit.m_onAirAfter = onAir - m + n;
         } else {
-            // Its file may appear more than once: keep the entry on air as the copy nearest
+            // Its key may appear more than once: keep the entry on air as the copy nearest
             // its old place, in the changed stretch if possible.
             onAirInMiddle = onAir;
             int kept = nearestOccurrence(to, from[onAir], onAir, head, n - tail);

@@ -1,13 +1,15 @@
 #pragma once
 
+#include <QList>
 #include <QStringList>
+#include <QtGlobal>
 #include <vector>
 
 namespace player {
 
 // The edits that turn the engine's playlist into a new one while sparing the entry on
 // air: only the stretch between the common head and the common tail is touched, and the
-// entry on air is never removed while its file is still in the new list.
+// entry on air is never removed while its key is still in the new list.
 //
 // The steps use the engine's list semantics: ClearOthers removes every entry but the one
 // on air; Remove(index); Append(the new list's entry `source`) at the end; Move(index, to)
@@ -23,7 +25,9 @@ public:
     };
 
     // onAir: the index in `from` of the entry the engine plays (or is about to play), -1 for none.
+    // Entries are equal when their keys are: paths, or identities.
     static PlaylistEdit plan(const QStringList &from, const QStringList &to, int onAir);
+    static PlaylistEdit plan(const QList<quint64> &from, const QList<quint64> &to, int onAir);
 
     const std::vector<Step> &steps() const { return m_steps; }
     // Where the entry on air ends up in the new list; -1 when there is none or it was removed.
@@ -36,6 +40,7 @@ public:
     int mapIndex(int oldIndex) const;
 
 private:
+    template <typename Keys> static PlaylistEdit planKeys(const Keys &from, const Keys &to, int onAir);
     void removeOldMiddle(int onAirInMiddle);
     void insertNewMiddle(int onAirInMiddle);
     void append(int source) { m_steps.push_back({Kind::Append, source}); }

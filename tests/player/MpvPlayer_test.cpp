@@ -12,20 +12,18 @@
 #include <QSignalSpy>
 #include <QTest>
 #include <QThread>
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <optional>
+#include <ostream>
+#include <sys/stat.h>
+#include <unistd.h>
 
 using namespace player;
 
 namespace {
 
 constexpr int patience = 30000; // ms: generous, the machine is shared
-
-void rewrite(Player &player, const QStringList &paths)
-{
-    player.ClearPlaylist();
-    for (const QString &path : paths)
-        player.AppendFile(path);
-}
 
 // The list as the program reads it back, position by position.
 QStringList listOf(Player &player)
@@ -59,11 +57,80 @@ Long heldPosition(Player &player)
     return last;
 }
 
+// One report of the air: an entry began (no reason), or left for a reason.
+struct Aired {
+    EntryId id;
+    std::optional<LeftBecause> left;
+    bool operator==(const Aired &) const = default;
+};
+
+void PrintTo(const Aired &aired, std::ostream *out)
+{
+    static const char *const reasons[] = {"Finished", "Skipped", "Stopped", "Unplayable", "PlayerLost"};
+    *out << (aired.left ? "left " : "began ") << aired.id;
+    if (aired.left)
+        *out << " " << reasons[int(*aired.left)];
+}
+
+// What a player reports of its entries' air, in order; and whether any of it came off the UI thread.
+struct AirLog {
+    std::vector<Aired> seen;
+    bool offUiThread = false;
+    QObject context;
+
+    explicit AirLog(Player &player)
+    {
+        QObject::connect(&player, &Player::EntryBegan, &context, [this](EntryId id) { note({id, std::nullopt}); });
+        QObject::connect(&player, &Player::EntryLeft, &context, [this](EntryId id, LeftBecause why) {
+            note({id, why});
+        });
+    }
+    void note(const Aired &aired)
+    {
+        offUiThread |= QThread::currentThread() != qApp->thread();
+        seen.push_back(aired);
+    }
+    bool has(const Aired &aired) const { return std::find(seen.begin(), seen.end(), aired) != seen.end(); }
+};
+
+void rewriteEntries(Player &player, const QList<EntryId> &ids, const QStringList &paths)
+{
+    player.ClearPlaylist();
+    for (qsizetype i = 0; i < ids.size(); ++i)
+        player.AppendEntry(ids[i], paths[i]);
+}
+
+QList<EntryId> newIds(qsizetype count)
+{
+    QList<EntryId> ids;
+    while (ids.size() < count)
+        ids << ui::newEntryId();
+    return ids;
+}
+
 class MpvPlayerTest : public testing::Test {
 protected:
     ToneFiles tones;
     MpvPlayer player{nullptr, "null"};
     QSignalSpy changes{&player, &Player::SongChange};
+    QHash<std::pair<QString, int>, EntryId> rows;
+
+    // Writes the list as the window does, each row keeping its identity from one rewrite to the
+    // next: here the n-th row of a file is always the same entry.
+    QList<EntryId> rewrite(const QStringList &paths)
+    {
+        QHash<QString, int> copies;
+        QList<EntryId> ids;
+        player.ClearPlaylist();
+        for (const QString &path : paths) {
+            EntryId &id = rows[{path, copies[path]++}];
+            if (!id)
+                id = ui::newEntryId();
+            player.AppendEntry(id, path);
+            ids << id;
+        }
+        return ids;
+    }
 
     // Plays the entry and waits until the engine has loaded it.
     void play(Long position)
@@ -81,7 +148,7 @@ protected:
 TEST_F(MpvPlayerTest, PlaysFromEntryZeroAndFollowsSongChangesOnTheUiThread)
 {
     const QStringList songs{tones.make("one.ogg", 1), tones.make("two.ogg", 1), tones.make("three.ogg", 1)};
-    rewrite(player, songs);
+    rewrite(songs);
     struct Seen {
         bool uiThread;
         Long position, state, length;
@@ -111,7 +178,7 @@ TEST_F(MpvPlayerTest, PlaysFromEntryZeroAndFollowsSongChangesOnTheUiThread)
 TEST_F(MpvPlayerTest, PausesResumesSkipsAndStopsKeepingTheList)
 {
     const QStringList songs{tones.make("a.ogg", 30), tones.make("b.ogg", 30)};
-    rewrite(player, songs);
+    rewrite(songs);
     play(0);
     EXPECT_EQ(player.CurrentFileName(), songs[0]);
     EXPECT_EQ(player.SongLength(), 30);
@@ -120,12 +187,12 @@ TEST_F(MpvPlayerTest, PausesResumesSkipsAndStopsKeepingTheList)
     player.PausePlayback();
     EXPECT_EQ(player.PlayState(), Paused);
     const Long pausedAt = heldPosition(player);
-    rewrite(player, {songs[1], songs[0], songs[1]}); // a paused song is spared too
+    rewrite({songs[1], songs[0], songs[1]}); // a paused song is spared too
     QTest::qWait(300);
     EXPECT_EQ(player.PlayState(), Paused);
     EXPECT_EQ(player.Position(), pausedAt);
     EXPECT_EQ(player.PlaylistPosition(), 1);
-    rewrite(player, songs);
+    rewrite(songs);
     player.PausePlayback();
     EXPECT_EQ(player.PlayState(), Playing);
     player.SendCommand(12345); // no such command: nothing happens
@@ -160,7 +227,7 @@ TEST_F(MpvPlayerTest, RewritesNeverInterruptTheSongOnAir)
     const QString a = tones.make("a.ogg", 1), c = tones.make("c.ogg", 1), d = tones.make("d.ogg", 1),
                   x = tones.make("x.ogg", 1), y = tones.make("y.ogg", 1);
     const QString song = tones.make("on air.ogg", 60);
-    rewrite(player, {a, song, c});
+    rewrite({a, song, c});
     play(1);
 
     struct Case {
@@ -173,7 +240,7 @@ TEST_F(MpvPlayerTest, RewritesNeverInterruptTheSongOnAir)
         {"the same list again", {a, song, c, d, x}, 1},
         {"other rows deleted", {song, x}, 0},
         {"the song's file added again", {song, x, song}, 0},
-        {"the copy on air deleted, the other kept", {x, song}, 1},
+        {"the other copy deleted, the one on air kept", {x, song}, 1},
         {"cleared and rewritten with new files around it", {y, d, song, a, c}, 2},
         {"the row on air dragged to the top", {song, y, d, a, c}, 0},
     };
@@ -182,7 +249,7 @@ TEST_F(MpvPlayerTest, RewritesNeverInterruptTheSongOnAir)
         const Long before = player.Position();
         ASSERT_TRUE(waitFor([&] { return player.Position() > before + 200; })) << "the song does not play";
         const Long atRewrite = player.Position();
-        rewrite(player, step.list);
+        rewrite(step.list);
         EXPECT_EQ(player.engineFiles(), step.list);
         EXPECT_EQ(listOf(player), step.list);
         EXPECT_EQ(player.PlaylistPosition(), step.onAir);
@@ -198,10 +265,10 @@ TEST_F(MpvPlayerTest, RewritesNeverInterruptTheSongOnAir)
 TEST_F(MpvPlayerTest, ARewriteWithoutTheSongOnAirLetsItPlayOnBeforeTheEntryInItsPlace)
 {
     const QStringList songs{tones.make("a.ogg", 30), tones.make("b.ogg", 3), tones.make("c.ogg", 30)};
-    rewrite(player, songs);
+    rewrite(songs);
     play(1);
 
-    rewrite(player, {songs[0], songs[2]});
+    rewrite({songs[0], songs[2]});
     EXPECT_EQ(player.engineFiles(), songs); // b stays in the engine, no position counts it
     EXPECT_EQ(player.engineOnAir(), 1);
     EXPECT_EQ(player.PlaylistLength(), 2);
@@ -218,7 +285,7 @@ TEST_F(MpvPlayerTest, ARewriteWithoutTheSongOnAirLetsItPlayOnBeforeTheEntryInIts
     EXPECT_EQ(player.OnAirPosition(), 1);
     EXPECT_EQ(player.engineFiles(), QStringList({songs[0], songs[2]}));
 
-    rewrite(player, {});
+    rewrite({});
     EXPECT_EQ(player.PlayState(), Playing);
     EXPECT_EQ(player.PlaylistLength(), 0);
     EXPECT_EQ(player.CurrentFileName(), songs[2]);
@@ -230,7 +297,7 @@ TEST_F(MpvPlayerTest, ARewriteWithoutTheSongOnAirLetsItPlayOnBeforeTheEntryInIts
 TEST_F(MpvPlayerTest, FinishSongAndStopThenPlayTheNext)
 {
     const QStringList songs{tones.make("a.ogg", 1.5), tones.make("b.ogg", 1.5), tones.make("c.ogg", 1.5)};
-    rewrite(player, songs);
+    rewrite(songs);
     play(0);
 
     player.SendCommand(StopAfterCurrentCommand);
@@ -251,6 +318,154 @@ TEST_F(MpvPlayerTest, FinishSongAndStopThenPlayTheNext)
     EXPECT_EQ(player.PlaylistPosition(), 2);
 }
 
+// With the second of two jingles on air in [J, A, J, B], its row deleted: the jingle plays on,
+// then B follows; A, the row after the other jingle, does not air again.
+TEST_F(MpvPlayerTest, TheCopyOnAirThatLeftTheListIsFollowedByTheEntryInItsPlace)
+{
+    const QString j = tones.make("jingle.ogg", 3), a = tones.make("a.ogg", 30), b = tones.make("b.ogg", 30);
+    AirLog log(player);
+    const QList<EntryId> ids = newIds(4);
+    rewriteEntries(player, ids, {j, a, j, b});
+    play(2);
+    ASSERT_TRUE(waitFor([&] { return log.has({ids[2], std::nullopt}); }));
+
+    rewriteEntries(player, {ids[0], ids[1], ids[3]}, {j, a, b});
+    EXPECT_EQ(player.engineFiles(), QStringList({j, a, j, b})); // the jingle on air stays in the engine
+    EXPECT_EQ(player.engineOnAir(), 2);
+    EXPECT_EQ(player.OnAirEntry(), ids[2]);
+    EXPECT_EQ(player.StartEntry(), ids[3]);
+    EXPECT_EQ(player.PlaylistEntry(2), ids[3]);
+    EXPECT_EQ(player.entryInfo(ids[2]).path, j);
+
+    ASSERT_TRUE(waitFor([&] { return log.seen.size() >= 3; }));
+    EXPECT_EQ(log.seen, (std::vector<Aired>{{ids[2], std::nullopt}, {ids[2], LeftBecause::Finished}, {ids[3], {}}}));
+    EXPECT_EQ(player.engineFiles(), QStringList({j, a, b}));
+    EXPECT_EQ(player.engineOnAir(), 2);
+    EXPECT_EQ(player.OnAirEntry(), ids[3]);
+    EXPECT_EQ(player.entryInfo(ids[2]).path, "") << "the jingle has left the player";
+    EXPECT_FALSE(log.offUiThread);
+}
+
+// [J, a, J] with the first jingle on air and the last one dragged to the top: the jingle on air
+// plays on in its new place, and a follows it, not the other jingle.
+TEST_F(MpvPlayerTest, ACopyMovedAboveTheOneOnAirDoesNotAirTwiceInARow)
+{
+    const QString j = tones.make("jingle.ogg", 3), a = tones.make("a.ogg", 30);
+    AirLog log(player);
+    const QList<EntryId> ids = newIds(3);
+    rewriteEntries(player, ids, {j, a, j});
+    play(0);
+    ASSERT_TRUE(waitFor([&] { return log.has({ids[0], std::nullopt}); }));
+
+    rewriteEntries(player, {ids[2], ids[0], ids[1]}, {j, j, a});
+    EXPECT_EQ(player.engineFiles(), QStringList({j, j, a}));
+    EXPECT_EQ(player.engineOnAir(), 1);
+    EXPECT_EQ(player.OnAirEntry(), ids[0]);
+    EXPECT_EQ(player.PlaylistPosition(), 1);
+
+    ASSERT_TRUE(waitFor([&] { return log.seen.size() >= 3; }));
+    EXPECT_EQ(log.seen, (std::vector<Aired>{{ids[0], std::nullopt}, {ids[0], LeftBecause::Finished}, {ids[1], {}}}));
+    EXPECT_EQ(player.PlaylistPosition(), 2);
+}
+
+// Each entry that began leaves once, for the reason the engine's events give; the one that leaves
+// is reported before the next begins; an entry the engine cannot play leaves without beginning.
+TEST(MpvPlayerEntries, EachEntryBeginsAndLeavesOnceWithItsReason)
+{
+    ToneFiles tones;
+    const QString shortSong = tones.make("short.ogg", 1), song = tones.make("song.ogg", 30),
+                  other = tones.make("other.ogg", 30), empty = tones.folder() + "/empty.ogg";
+    QFile(empty).open(QIODevice::WriteOnly);
+    using Act = std::function<void(MpvPlayer &)>;
+    constexpr std::nullopt_t began = std::nullopt;
+    struct Case {
+        const char *what;
+        QStringList list;
+        Act act;                                                         // once the first entry has begun
+        std::vector<std::pair<int, std::optional<LeftBecause>>> reports; // rows
+    };
+    const Case cases[] = {
+        {"played to its end, the next follows",
+         {shortSong, song},
+         [](MpvPlayer &) {},
+         {{0, began}, {0, LeftBecause::Finished}, {1, began}}},
+        {"Next",
+         {song, other},
+         [](MpvPlayer &p) { p.NextTrack(); },
+         {{0, began}, {0, LeftBecause::Skipped}, {1, began}}},
+        {"another entry started",
+         {song, other},
+         [](MpvPlayer &p) {
+             p.setPlaylistPosition(1);
+             p.SendCommand(PlayCommand);
+         },
+         {{0, began}, {0, LeftBecause::Skipped}, {1, began}}},
+        {"the same entry started again",
+         {song, other},
+         [](MpvPlayer &p) { p.StartPlayback(); },
+         {{0, began}, {0, LeftBecause::Skipped}, {0, began}}},
+        {"stopped", {song, other}, [](MpvPlayer &p) { p.StopPlayback(); }, {{0, began}, {0, LeftBecause::Stopped}}},
+        {"an empty file passed over",
+         {shortSong, empty, other},
+         [](MpvPlayer &) {},
+         {{0, began}, {0, LeftBecause::Finished}, {1, LeftBecause::Unplayable}, {2, began}}},
+        {"finish and stop",
+         {shortSong, other},
+         [](MpvPlayer &p) { p.SendCommand(StopAfterCurrentCommand); },
+         {{0, began}, {0, LeftBecause::Finished}}},
+        {"finish and stop at the end of the list",
+         {shortSong},
+         [](MpvPlayer &p) { p.SendCommand(StopAfterCurrentCommand); },
+         {{0, began}, {0, LeftBecause::Finished}}},
+        {"the engine closed",
+         {song},
+         [](MpvPlayer &p) { p.SendCommand(CloseCommand); },
+         {{0, began}, {0, LeftBecause::PlayerLost}}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        MpvPlayer player(nullptr, "null");
+        AirLog log(player);
+        const QList<EntryId> ids = newIds(c.list.size());
+        rewriteEntries(player, ids, c.list);
+        player.StartPlayback();
+        ASSERT_TRUE(waitFor([&] { return !log.seen.empty(); }));
+        c.act(player);
+        std::vector<Aired> expected;
+        for (const auto &[row, left] : c.reports)
+            expected.push_back({ids[row], left});
+        ASSERT_TRUE(waitFor([&] { return log.seen.size() >= expected.size(); })) << testing::PrintToString(log.seen);
+        QTest::qWait(300); // time for a report too many to show
+        EXPECT_EQ(log.seen, expected);
+        EXPECT_FALSE(log.offUiThread);
+    }
+}
+
+// The engine may take long to load an entry (this one, a pipe nobody writes to, never loads):
+// the position and the entry on air follow it from the moment it takes the entry up, so a
+// command given meanwhile starts from there.
+TEST_F(MpvPlayerTest, ThePositionFollowsTheEngineBeforeTheNextEntryHasLoaded)
+{
+    const QString pipe = tones.folder() + "/silent pipe.ogg";
+    ASSERT_EQ(::mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
+    const int writer = ::open(QFile::encodeName(pipe).constData(), O_RDWR); // the engine's open does not wait then
+    ASSERT_GE(writer, 0);
+    const QList<EntryId> ids = rewrite({tones.make("a.ogg", 1), pipe, tones.make("c.ogg", 30)});
+    AirLog log(player);
+    play(0);
+    ASSERT_TRUE(waitFor([&] { return player.PlaylistPosition() == 1; }));
+    EXPECT_EQ(player.OnAirEntry(), ids[1]);
+    EXPECT_EQ(player.StartEntry(), ids[1]);
+
+    player.NextTrack();
+    ASSERT_TRUE(waitFor([&] { return log.seen.size() >= 3; }));
+    EXPECT_EQ(log.seen, (std::vector<Aired>{{ids[0], std::nullopt}, {ids[0], LeftBecause::Finished}, {ids[2], {}}}))
+        << "the entry that never loaded never began";
+    EXPECT_EQ(player.PlaylistPosition(), 2);
+    EXPECT_EQ(player.OnAirEntry(), ids[2]);
+    ::close(writer);
+}
+
 TEST_F(MpvPlayerTest, TitlesComeFromTheTags)
 {
     const QStringList entries{tones.make("both.ogg", 1, "Song", "Artist"),
@@ -260,7 +475,7 @@ TEST_F(MpvPlayerTest, TitlesComeFromTheTags)
                               "/nowhere/Gone.mp3",
                               "C:\\vb\\Mou_Lipis.mp3"};
     const QStringList titles{"Artist - Song", "Lonely", "plain tone", "artist only", "Gone", "Mou_Lipis"};
-    rewrite(player, entries);
+    rewrite(entries);
     ASSERT_TRUE(waitFor([&] { return player.PlaylistTitle(0) == titles[0] && player.PlaylistTitle(1) == titles[1]; }));
     for (int p = 0; p < entries.size(); ++p)
         EXPECT_EQ(player.PlaylistTitle(p), titles[p]) << p;
@@ -268,6 +483,27 @@ TEST_F(MpvPlayerTest, TitlesComeFromTheTags)
     EXPECT_EQ(player.PlaylistTitle(-1), "");
     player.setPlaylistPosition(1);
     EXPECT_EQ(player.CurrentTitle(), "Lonely");
+}
+
+TEST_F(MpvPlayerTest, WhatIsLearnedOfAFileIsAnnouncedForEachOfItsEntries)
+{
+    const QString tagged = tones.make("tagged.ogg", 2, "Song", "Artist"), plain = tones.make("plain.ogg", 3);
+    QSet<EntryId> announced;
+    QObject::connect(&player, &Player::PlaylistInfoChange, [&](const QList<EntryId> &ids) {
+        for (EntryId id : ids)
+            announced.insert(id);
+    });
+    const QList<EntryId> ids = rewrite({tagged, plain, tagged});
+    ASSERT_TRUE(waitFor([&] { return announced.size() == 3; }));
+    EXPECT_EQ(announced, QSet<EntryId>(ids.begin(), ids.end()));
+    for (const EntryId id : {ids[0], ids[2]}) {
+        const EntryInfo info = player.entryInfo(id);
+        EXPECT_EQ(info.path, tagged);
+        EXPECT_EQ(info.title, "Artist - Song");
+        EXPECT_EQ(info.seconds, 2);
+    }
+    EXPECT_EQ(player.entryInfo(ids[1]).seconds, 3);
+    EXPECT_EQ(player.entryInfo(ui::newEntryId()).path, "");
 }
 
 // A file that is not there, not a file, not sound or whose name is not valid UTF-8 is refused
@@ -288,7 +524,7 @@ TEST_F(MpvPlayerTest, EntriesTheEngineCannotPlayAreRefusedOrPassedOver)
     const QString good = tones.make("é \"quoted\" 'and' blanks.ogg", 30);
     const QStringList entries{first, tones.folder() + "/missing.ogg", folder, garbage, undecodable.decoded, good};
     const QList<int> refusedEntries{1, 2, 3, 4};
-    rewrite(player, entries);
+    rewrite(entries);
 
     for (int refused : refusedEntries) {
         player.setPlaylistPosition(refused);
@@ -323,7 +559,7 @@ TEST_F(MpvPlayerTest, AFileThatBecomesAFolderIsNotExpandedIntoTheList)
 {
     const QString later = tones.folder() + "/later";
     const QStringList entries{tones.make("a.ogg", 1), later, tones.make("b.ogg", 30)};
-    rewrite(player, entries);
+    rewrite(entries);
     player.PlaylistLength();
     ASSERT_TRUE(QDir(tones.folder()).mkdir("later"));
     tones.make("later/inside 1.ogg", 40); // longer than the patience of waitFor
@@ -382,7 +618,7 @@ TEST(MpvPlayer, AnEngineThatCannotStartIsNotRunning)
 
 TEST_F(MpvPlayerTest, CloseShutsTheEngineDown)
 {
-    rewrite(player, {tones.make("a.ogg", 30)});
+    rewrite({tones.make("a.ogg", 30)});
     player.setStartupOption(0);
     player.setFlagA(-1);
     player.setFlagD(7);

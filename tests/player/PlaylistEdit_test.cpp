@@ -150,6 +150,19 @@ TEST(PlaylistEdit, ReplacesTheEntryOnAirWhenItsFileIsGone)
     rewrite(letters("abc"), letters("xyz"), 1); // goes on with y
 }
 
+// Keyed by identity, the same file twice is two entries: the copy on air is the one followed.
+TEST(PlaylistEdit, IdentitiesTellCopiesOfAFileApart)
+{
+    const QList<quint64> jajb{1, 2, 3, 4}; // J A J B, the second J on air
+    const PlaylistEdit withoutIt = PlaylistEdit::plan(jajb, {1, 2, 4}, 2);
+    EXPECT_TRUE(withoutIt.replacesOnAir());
+    EXPECT_EQ(withoutIt.mapIndex(2), 2); // B took its place
+
+    const PlaylistEdit lastToTop = PlaylistEdit::plan({1, 2, 3}, {3, 1, 2}, 0); // J a J, the first J on air
+    EXPECT_FALSE(lastToTop.replacesOnAir());
+    EXPECT_EQ(lastToTop.onAirAfter(), 1);
+}
+
 TEST(PlaylistEdit, RandomRewritesKeepEveryPromise)
 {
     std::mt19937 random(20240611);

@@ -11,6 +11,7 @@
 #include <taglib/audioproperties.h>
 #include <taglib/fileref.h>
 #include <taglib/tag.h>
+#include <utility>
 
 namespace player {
 
@@ -22,7 +23,7 @@ QString text(const TagLib::String &tag) { return QString::fromUtf8(tag.toCString
 
 } // namespace
 
-FileTags::FileTags(std::function<void()> learned) : m_learned(std::move(learned)) { m_pool.setMaxThreadCount(1); }
+FileTags::FileTags(Learned learned) : m_learned(std::move(learned)) { m_pool.setMaxThreadCount(1); }
 
 FileTags::~FileTags()
 {
@@ -88,18 +89,24 @@ void FileTags::work()
         lock.relock();
         m_tags.insert(path, std::move(tags));
         m_queued.remove(path);
+        if (m_learned)
+            m_fresh << path;
         if (m_learned && !m_queue.empty() && sinceLearned.hasExpired(kLearnedEveryMs)) {
-            lock.unlock();
-            m_learned();
+            tell(lock);
             sinceLearned.restart();
-            lock.relock();
         }
     }
     m_working = false;
-    const bool stopping = m_stopping;
+    if (m_learned && !m_stopping)
+        tell(lock);
+}
+
+void FileTags::tell(QMutexLocker<QMutex> &lock)
+{
+    const QStringList paths = std::exchange(m_fresh, {});
     lock.unlock();
-    if (m_learned && !stopping)
-        m_learned();
+    m_learned(paths);
+    lock.relock();
 }
 
 FileTags::Tags FileTags::read(const QString &path)

@@ -17,9 +17,10 @@ namespace player {
 // the file name without folder and extension.
 class FileTags {
 public:
-    // learned: called on the worker thread after it has read files, at most every few
-    // hundred milliseconds while it works and once when its queue is empty.
-    explicit FileTags(std::function<void()> learned = {});
+    // learned: called on the worker thread with the files it has read since the last call, at
+    // most every few hundred milliseconds while it works and once when its queue is empty.
+    using Learned = std::function<void(const QStringList &paths)>;
+    explicit FileTags(Learned learned = {});
     ~FileTags(); // lets the worker finish its file and drops the rest of the queue
 
     // The title read from the tags; while that read is pending, the file-name form,
@@ -41,11 +42,14 @@ private:
     void enqueue(const QString &path);              // m_mutex held
     void work();
 
-    std::function<void()> m_learned;
+    void tell(QMutexLocker<QMutex> &lock); // hands the fresh paths over, unlocked meanwhile
+
+    Learned m_learned;
     QMutex m_mutex;
     QHash<QString, Tags> m_tags;
     QSet<QString> m_queued;
     std::deque<QString> m_queue;
+    QStringList m_fresh; // read since the last call of m_learned
     bool m_working = false;
     bool m_stopping = false;
     QThreadPool m_pool; // last: destroyed first, after the worker has ended

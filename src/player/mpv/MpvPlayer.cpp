@@ -7,6 +7,8 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QMetaObject>
+#include <QMutexLocker>
+#include <QSet>
 #include <algorithm>
 #include <clocale>
 #include <limits>
@@ -52,6 +54,17 @@ bool waitUntilIdle(mpv_handle *mpv)
             return false;
     }
     return false;
+}
+
+// The value under `key` in a map node; nullptr when there is none.
+const mpv_node *field(const mpv_node &map, const char *key)
+{
+    if (map.format != MPV_FORMAT_NODE_MAP)
+        return nullptr;
+    for (int i = 0; i < map.u.list->num; ++i)
+        if (qstrcmp(map.u.list->keys[i], key) == 0)
+            return &map.u.list->values[i];
+    return nullptr;
 }
 
 } // namespace
@@ -117,9 +130,16 @@ void MpvPlayer::close()
     m_folders.join();
     m_entries.clear();
     m_ghost = -1;
-    m_ghostPath.clear();
+    m_ghostEntry = {};
     m_onGhost = false;
     m_rewrite.reset();
+    m_rows.clear();
+    m_leaving.clear();
+    m_lastLeaving.reset();
+    // The engine is gone with the song it aired: no event will tell.
+    if (const Started lost = std::exchange(m_started, {}); lost.began)
+        QMetaObject::invokeMethod(
+            this, [this, id = lost.id] { emit EntryLeft(id, LeftBecause::PlayerLost); }, Qt::QueuedConnection);
     m_position = 0;
     m_stopAfterSong = false;
     m_startupOption = 0;
@@ -134,33 +154,61 @@ void MpvPlayer::wakeUp(void *self)
         QMetaObject::invokeMethod(player, &MpvPlayer::drainEvents, Qt::QueuedConnection);
 }
 
-void MpvPlayer::tagsLearned()
+void MpvPlayer::tagsLearned(const QStringList &paths)
 {
-    if (!m_learnedQueued.exchange(true))
-        QMetaObject::invokeMethod(
-            this,
-            [this] {
-                m_learnedQueued = false;
-                emit PlaylistInfoChange({});
-            },
-            Qt::QueuedConnection);
+    QMutexLocker lock(&m_learnedMutex);
+    m_learned << paths;
+    if (!std::exchange(m_learnedQueued, true))
+        QMetaObject::invokeMethod(this, &MpvPlayer::announceLearned, Qt::QueuedConnection);
+}
+
+void MpvPlayer::announceLearned()
+{
+    QStringList paths;
+    {
+        QMutexLocker lock(&m_learnedMutex);
+        m_learnedQueued = false;
+        paths = std::exchange(m_learned, {});
+    }
+    flush();
+    // One look at each entry: a file in the list several times is announced for each of its entries.
+    const QSet<QString> learned(paths.cbegin(), paths.cend());
+    QList<EntryId> ids;
+    for (const Entry &entry : std::as_const(m_entries))
+        if (learned.contains(entry.path))
+            ids << entry.id;
+    if (m_ghost >= 0 && learned.contains(m_ghostEntry.path))
+        ids << m_ghostEntry.id;
+    if (!ids.isEmpty())
+        emit PlaylistInfoChange(ids);
 }
 
 void MpvPlayer::drainEvents()
 {
     m_drainQueued = false;
     bool loaded = false, atEnd = false, expanded = false, shutDown = false;
+    std::vector<Report> reports;
     while (m_mpv && !shutDown) {
         const mpv_event *event = mpv_wait_event(m_mpv, 0);
         if (event->event_id == MPV_EVENT_NONE)
             break;
         switch (event->event_id) {
+        case MPV_EVENT_START_FILE:
+            fileStarted(static_cast<const mpv_event_start_file *>(event->data)->playlist_entry_id);
+            break;
         case MPV_EVENT_FILE_LOADED:
             loaded = true;
+            m_started.loaded = m_started.engineId != 0;
             break;
-        case MPV_EVENT_END_FILE:
-            expanded |= static_cast<const mpv_event_end_file *>(event->data)->reason == MPV_END_FILE_REASON_REDIRECT;
+        case MPV_EVENT_PLAYBACK_RESTART:
+            fileBegan(reports);
             break;
+        case MPV_EVENT_END_FILE: {
+            const auto *end = static_cast<const mpv_event_end_file *>(event->data);
+            expanded |= end->reason == MPV_END_FILE_REASON_REDIRECT;
+            fileEnded(end->playlist_entry_id, end->reason, reports);
+            break;
+        }
         case MPV_EVENT_PROPERTY_CHANGE: { // eof-reached, the one property observed
             const auto *property = static_cast<const mpv_event_property *>(event->data);
             atEnd |= property->format == MPV_FORMAT_FLAG && *static_cast<const int *>(property->data);
@@ -175,22 +223,93 @@ void MpvPlayer::drainEvents()
     }
     if (shutDown)
         close();
-    if (!m_mpv)
-        return;
-    flush();
-    if (expanded)
-        resyncEngine();
-    if (atEnd && m_stopAfterSong && flag("eof-reached"))
-        stopNow();
-    if (loaded) {
-        const int onAir = currentEntry();
-        if (onAir >= 0 && onAir != m_ghost && positionOf(onAir) < m_entries.size()) {
-            m_position = positionOf(onAir);
-            m_onGhost = false;
-        }
-        probeLikelyNext();
-        emit SongChange();
+    if (m_mpv) {
+        flush();
+        if (expanded)
+            resyncEngine();
+        if (atEnd && m_stopAfterSong && flag("eof-reached"))
+            stopNow();
+        if (loaded)
+            probeLikelyNext();
     }
+    emitReports(reports);
+    if (loaded && m_mpv)
+        emit SongChange();
+}
+
+// The position follows the engine from the moment it takes up another entry, before that
+// entry has loaded: a command given meanwhile works from the entry the engine is at.
+void MpvPlayer::fileStarted(qint64 engineId)
+{
+    const Entry *entry = findEngineId(engineId);
+    m_started = {engineId, entry ? entry->id : 0};
+    if (entry && entry != &m_ghostEntry) {
+        m_position = int(entry - m_entries.constData());
+        m_onGhost = false;
+    }
+}
+
+// An entry goes on air at the engine's first restart of playback after it started it: that is
+// when its decoded audio begins to reach the output, later than the load (the file opened, its
+// headers read) and nearest the first sample heard. Later restarts (seeks) change nothing.
+void MpvPlayer::fileBegan(std::vector<Report> &reports)
+{
+    if (!m_started.id || m_started.began)
+        return;
+    m_started.began = true;
+    reports.push_back({m_started.id, std::nullopt});
+}
+
+void MpvPlayer::fileEnded(qint64 engineId, int reason, std::vector<Report> &reports)
+{
+    const bool current = engineId == m_started.engineId;
+    const Started ended = current ? std::exchange(m_started, {}) : Started{engineId, 0};
+    LeftBecause why = reason == MPV_END_FILE_REASON_EOF    ? LeftBecause::Finished
+                      : reason == MPV_END_FILE_REASON_STOP ? stopReason(engineId)
+                      : reason == MPV_END_FILE_REASON_QUIT ? LeftBecause::PlayerLost
+                                                           : LeftBecause::Unplayable;
+    // A load our command cut short ends as an error too, which says nothing of the file.
+    const bool cutShort = m_leaving.remove(engineId) && why == LeftBecause::Unplayable;
+    if (!ended.id)
+        return;
+    if (!ended.began) {
+        if (why == LeftBecause::Finished && ended.loaded)
+            reports.push_back({ended.id, std::nullopt}); // so short it ended before playback restarted
+        else if ((why == LeftBecause::Finished || why == LeftBecause::Unplayable) && !cutShort)
+            why = LeftBecause::Unplayable; // it never loaded
+        else
+            return; // stopped before a sample of it aired
+    }
+    reports.push_back({ended.id, why});
+}
+
+void MpvPlayer::emitReports(const std::vector<Report> &reports)
+{
+    for (const Report &report : reports) {
+        if (report.left)
+            emit EntryLeft(report.id, *report.left);
+        else
+            emit EntryBegan(report.id);
+    }
+}
+
+// Before a command of ours ends the entry on air: the engine only says that something stopped it.
+void MpvPlayer::markLeaving(LeftBecause why)
+{
+    // A song held at its end (40157) has played to its end, whatever ends it now.
+    if (flag("eof-reached"))
+        why = LeftBecause::Finished;
+    // Both the entry the events named and the one the engine plays: they differ when the engine
+    // moved on and its events are still on their way. The first reason given stands.
+    for (const qint64 engineId : {m_started.engineId, engineIdAt(int(integer("playlist-playing-pos", -1)))})
+        if (engineId > 0 && !m_leaving.contains(engineId))
+            m_leaving.insert(engineId, why);
+    m_lastLeaving = why;
+}
+
+LeftBecause MpvPlayer::stopReason(qint64 engineId) const
+{
+    return m_leaving.value(engineId, m_lastLeaving.value_or(LeftBecause::Stopped));
 }
 
 void MpvPlayer::flush()
@@ -200,55 +319,64 @@ void MpvPlayer::flush()
         dropStaleGhost();
     if (!m_rewrite)
         return;
-    const QStringList wanted = std::move(*m_rewrite);
+    const Entries wanted = std::move(*m_rewrite);
     m_rewrite.reset();
+    m_rows.clear();
     if (m_mpv) {
         rewrite(wanted);
         probeLikelyNext();
     }
 }
 
-void MpvPlayer::rewrite(const QStringList &wanted)
+void MpvPlayer::rewrite(const Entries &wanted)
 {
     if (integer("playlist-count", -1) != m_entries.size() + (m_ghost >= 0 ? 1 : 0))
         resyncEngine();
-    const QStringList from = engineList();
+    const Entries from = engineList();
+    const QList<quint64> fromKeys = keysOf(from);
     const int onAir = currentEntry();
-    // The song on air plays on even when its file has left the list: it stays as the ghost,
+    // The song on air plays on even when its entry has left the list: it stays as the ghost,
     // before the entry that took its place, so the engine goes on with that one.
-    QStringList target = wanted;
+    Entries target = wanted;
+    QList<quint64> targetKeys = keysOf(wanted);
     int ghost = -1;
     if (onAir >= 0 && onAir < from.size()) {
-        const PlaylistEdit probe = PlaylistEdit::plan(from, wanted, onAir);
+        const PlaylistEdit probe = PlaylistEdit::plan(fromKeys, targetKeys, onAir);
         if (probe.replacesOnAir()) {
             ghost = probe.mapIndex(onAir);
             target.insert(ghost, from[onAir]);
+            targetKeys.insert(ghost, fromKeys[onAir]);
         }
     }
-    const PlaylistEdit edit = PlaylistEdit::plan(from, target, onAir);
-    const bool applied = apply(edit, [&target](int i) { return engineName(target[i]); });
-    const int position = edit.mapIndex(m_onGhost ? m_ghost : engineIndex(m_position));
-    m_entries = wanted;
+    const PlaylistEdit edit = PlaylistEdit::plan(fromKeys, targetKeys, onAir);
+    // What the edit keeps stays where it maps to, known to the engine as before.
+    for (int i = 0; i < from.size(); ++i)
+        if (const int kept = edit.mapIndex(i); kept < target.size() && targetKeys[kept] == fromKeys[i])
+            target[kept].engineId = from[i].engineId;
+    const bool applied = apply(edit, target);
+    QStringList added;
+    for (const PlaylistEdit::Step &step : edit.steps())
+        if (step.kind == PlaylistEdit::Kind::Append)
+            added << target[step.index].path;
+
+    // Into an empty list, the position stays on the first entry.
+    const int position = from.isEmpty() ? 0 : edit.mapIndex(m_onGhost ? m_ghost : engineIndex(m_position));
     m_ghost = ghost;
-    m_ghostPath = ghost >= 0 ? from[onAir] : QString();
+    m_ghostEntry = ghost >= 0 ? target.takeAt(ghost) : Entry();
+    m_entries = std::move(target);
     m_onGhost = ghost >= 0 && position == ghost;
     // After the ghost, the position may name the end: nothing took its place.
     m_position = m_onGhost ? ghost : validPosition(positionOf(position));
     if (!applied)
         resyncEngine();
-
-    QStringList added;
-    for (const PlaylistEdit::Step &step : edit.steps())
-        if (step.kind == PlaylistEdit::Kind::Append)
-            added << target[step.index];
     m_tags.prefetch(added);
 }
 
-QStringList MpvPlayer::engineList() const
+MpvPlayer::Entries MpvPlayer::engineList() const
 {
-    QStringList list = m_entries;
+    Entries list = m_entries;
     if (m_ghost >= 0)
-        list.insert(m_ghost, m_ghostPath);
+        list.insert(m_ghost, m_ghostEntry);
     return list;
 }
 
@@ -259,18 +387,49 @@ int MpvPlayer::positionOf(int engineIndex) const
     return m_ghost >= 0 && engineIndex > m_ghost ? engineIndex - 1 : engineIndex;
 }
 
+EntryId MpvPlayer::entryAt(int engineIndex) const
+{
+    if (engineIndex >= 0 && engineIndex == m_ghost)
+        return m_ghostEntry.id;
+    const int position = positionOf(engineIndex);
+    return position >= 0 && position < m_entries.size() ? m_entries[position].id : 0;
+}
+
+// Asked once per event of the engine: a look through the list costs nothing then.
+const MpvPlayer::Entry *MpvPlayer::findEngineId(qint64 engineId) const
+{
+    if (engineId <= 0)
+        return nullptr;
+    if (m_ghost >= 0 && m_ghostEntry.engineId == engineId)
+        return &m_ghostEntry;
+    const auto found = std::find_if(m_entries.cbegin(), m_entries.cend(),
+                                    [engineId](const Entry &entry) { return entry.engineId == engineId; });
+    return found == m_entries.cend() ? nullptr : &*found;
+}
+
+int MpvPlayer::rowOf(EntryId id)
+{
+    if (m_rows.isEmpty() && !m_entries.isEmpty()) {
+        m_rows.reserve(m_entries.size());
+        for (int row = 0; row < m_entries.size(); ++row)
+            m_rows.insert(m_entries[row].id, row);
+    }
+    return m_rows.value(id, -1);
+}
+
 // Once the engine has left the ghost (the next song, a stop), nothing may play it again.
 void MpvPlayer::dropStaleGhost()
 {
     if (m_ghost < 0 || (onAir() && currentEntry() == m_ghost))
         return;
     const int ghost = std::exchange(m_ghost, -1);
-    m_ghostPath.clear();
+    m_ghostEntry = {};
     m_onGhost = false; // m_position names the entry after it already
     command({"playlist-remove", QByteArray::number(ghost)});
 }
 
-bool MpvPlayer::apply(const PlaylistEdit &edit, const std::function<QByteArray(int)> &nameOf)
+// Carries the edit out on the engine; each entry appended learns its identity in the engine.
+bool MpvPlayer::apply(const PlaylistEdit &edit, Entries &target)
 {
     using Kind = PlaylistEdit::Kind;
     bool ok = true;
@@ -283,7 +442,8 @@ bool MpvPlayer::apply(const PlaylistEdit &edit, const std::function<QByteArray(i
             ok &= command({"playlist-remove", QByteArray::number(step.index)});
             break;
         case Kind::Append:
-            ok &= command({"loadfile", nameOf(step.index), "append"});
+            target[step.index].engineId = appendToEngine(engineName(target[step.index].path));
+            ok &= target[step.index].engineId > 0;
             break;
         case Kind::Move:
             ok &= command({"playlist-move", QByteArray::number(step.index), QByteArray::number(step.to)});
@@ -293,44 +453,79 @@ bool MpvPlayer::apply(const PlaylistEdit &edit, const std::function<QByteArray(i
     return ok;
 }
 
+qint64 MpvPlayer::appendToEngine(const QByteArray &name)
+{
+    const char *argv[] = {"loadfile", name.constData(), "append", nullptr};
+    mpv_node result;
+    if (mpv_command_ret(m_mpv, argv, &result) < 0)
+        return 0;
+    const mpv_node *id = field(result, "playlist_entry_id");
+    const qint64 engineId = id && id->format == MPV_FORMAT_INT64 ? id->u.int64 : 0;
+    mpv_free_node_contents(&result);
+    return engineId;
+}
+
 void MpvPlayer::resyncEngine()
 {
     // The engine's list drifted from ours (it expanded a file that has become a folder, or
     // refused a step): edit it back, sparing the entry on air.
-    QStringList wanted;
-    wanted.reserve(m_entries.size() + 1);
-    for (const QString &path : engineList())
-        wanted << QString::fromUtf8(engineName(path));
-    const PlaylistEdit edit = PlaylistEdit::plan(readEngineFiles(), wanted, currentEntry());
-    apply(edit, [&wanted](int i) { return wanted[i].toUtf8(); });
+    Entries wanted = engineList();
+    QList<quint64> held;
+    for (const EngineEntry &entry : readEngineList())
+        held << quint64(entry.id);
+    QList<quint64> wantedKeys;
+    wantedKeys.reserve(wanted.size());
+    for (const Entry &entry : std::as_const(wanted))
+        wantedKeys << quint64(entry.engineId);
+    apply(PlaylistEdit::plan(held, wantedKeys, currentEntry()), wanted);
+    if (m_ghost >= 0)
+        m_ghostEntry = wanted.takeAt(m_ghost);
+    m_entries = std::move(wanted);
 }
 
-QStringList MpvPlayer::readEngineFiles()
+QList<MpvPlayer::EngineEntry> MpvPlayer::readEngineList()
 {
-    QStringList files;
+    QList<EngineEntry> entries;
     mpv_node list;
     if (mpv_get_property(m_mpv, "playlist", MPV_FORMAT_NODE, &list) < 0)
-        return files;
+        return entries;
     if (list.format == MPV_FORMAT_NODE_ARRAY) {
         for (int i = 0; i < list.u.list->num; ++i) {
-            const mpv_node &entry = list.u.list->values[i];
-            QString name;
-            if (entry.format == MPV_FORMAT_NODE_MAP)
-                for (int j = 0; j < entry.u.list->num; ++j)
-                    if (qstrcmp(entry.u.list->keys[j], "filename") == 0 &&
-                        entry.u.list->values[j].format == MPV_FORMAT_STRING)
-                        name = QString::fromUtf8(entry.u.list->values[j].u.string);
-            files << name;
+            EngineEntry entry;
+            if (const mpv_node *id = field(list.u.list->values[i], "id"); id && id->format == MPV_FORMAT_INT64)
+                entry.id = id->u.int64;
+            if (const mpv_node *name = field(list.u.list->values[i], "filename");
+                name && name->format == MPV_FORMAT_STRING)
+                entry.file = QString::fromUtf8(name->u.string);
+            entries << entry;
         }
     }
     mpv_free_node_contents(&list);
-    return files;
+    return entries;
+}
+
+QList<quint64> MpvPlayer::keysOf(const Entries &entries)
+{
+    QList<quint64> keys;
+    keys.reserve(entries.size());
+    for (const Entry &entry : entries)
+        keys << entry.id;
+    return keys;
+}
+
+qint64 MpvPlayer::engineIdAt(int engineIndex)
+{
+    return engineIndex < 0 ? 0 : integer(("playlist/" + QByteArray::number(engineIndex) + "/id").constData(), 0);
 }
 
 QStringList MpvPlayer::engineFiles()
 {
     flush();
-    return m_mpv ? readEngineFiles() : QStringList();
+    QStringList files;
+    if (m_mpv)
+        for (const EngineEntry &entry : readEngineList())
+            files << entry.file;
+    return files;
 }
 
 int MpvPlayer::engineOnAir()
@@ -352,7 +547,7 @@ int MpvPlayer::validPosition(int index) const
 // cannot play the next one, and then goes on to another.
 QString MpvPlayer::refusal(int position)
 {
-    const QString &path = m_entries[position];
+    const QString &path = m_entries[position].path;
     if (QString why = PlayableFile::problem(path); !why.isEmpty())
         return why;
     const QString problem = m_probe.problem(engineName(path));
@@ -373,8 +568,8 @@ void MpvPlayer::probeLikelyNext()
     }
     QList<QByteArray> files;
     for (const int position : std::as_const(positions))
-        if (position >= 0 && position < m_entries.size() && PlayableFile::problem(m_entries[position]).isEmpty())
-            files << engineName(m_entries[position]);
+        if (position >= 0 && position < m_entries.size() && PlayableFile::problem(m_entries[position].path).isEmpty())
+            files << engineName(m_entries[position].path);
     m_probe.prefetch(files);
 }
 
@@ -389,6 +584,8 @@ void MpvPlayer::playEntry(int position)
         }
         throw PlayerError(why.toStdString());
     }
+    if (onAir())
+        markLeaving(LeftBecause::Skipped);
     command({"playlist-play-index", QByteArray::number(engineIndex(position))});
     // Only after the switch: a song held at its end would go on to the next entry once released,
     // and the song that is leaving would be heard again for a moment.
@@ -417,6 +614,8 @@ void MpvPlayer::stopNow()
 {
     // Plain "stop" would empty the playlist. The stop comes first: a song held at its end
     // goes on to the next entry as soon as it is no longer held.
+    if (onAir())
+        markLeaving(LeftBecause::Stopped);
     command({"stop", "keep-playlist"});
     disarmStopAfterSong();
 }
@@ -490,7 +689,7 @@ void MpvPlayer::ClearPlaylist()
         m_flushTimer.start();
 }
 
-void MpvPlayer::AppendEntry(EntryId, const QString &path)
+void MpvPlayer::AppendEntry(EntryId id, const QString &path)
 {
     if (!m_mpv)
         return;
@@ -499,7 +698,7 @@ void MpvPlayer::AppendEntry(EntryId, const QString &path)
         if (!m_flushTimer.isActive())
             m_flushTimer.start();
     }
-    m_rewrite->append(path);
+    m_rewrite->append({id, path});
 }
 
 void MpvPlayer::StartPlayback()
@@ -537,7 +736,7 @@ Long MpvPlayer::SongLength()
 Long MpvPlayer::PlaylistSongLength(Long position)
 {
     flush();
-    return position >= 0 && position < m_entries.size() ? m_tags.seconds(m_entries[position]) : 0;
+    return position >= 0 && position < m_entries.size() ? m_tags.seconds(m_entries[position].path) : 0;
 }
 
 Long MpvPlayer::PlaylistPosition()
@@ -567,21 +766,21 @@ void MpvPlayer::setPlaylistPosition(Long position)
 QString MpvPlayer::PlaylistTitle(Long position)
 {
     flush();
-    return position >= 0 && position < m_entries.size() ? m_tags.title(m_entries[position]) : QString();
+    return position >= 0 && position < m_entries.size() ? m_tags.title(m_entries[position].path) : QString();
 }
 
 QString MpvPlayer::CurrentFileName()
 {
     flush();
     if (m_onGhost)
-        return m_ghostPath;
-    return m_entries.isEmpty() ? QString() : m_entries[m_position];
+        return m_ghostEntry.path;
+    return m_position < m_entries.size() ? m_entries[m_position].path : QString();
 }
 
 QString MpvPlayer::PlaylistFileName(Long position)
 {
     flush();
-    return position >= 0 && position < m_entries.size() ? m_entries[position] : QString();
+    return position >= 0 && position < m_entries.size() ? m_entries[position].path : QString();
 }
 
 QString MpvPlayer::CurrentTitle()
@@ -630,6 +829,7 @@ void MpvPlayer::step(int delta)
     while (target >= 0 && target < count && target != m_ghost && !refusal(positionOf(target)).isEmpty())
         target += delta;
     if (target >= 0 && target < count) {
+        markLeaving(LeftBecause::Skipped);
         command({"playlist-play-index", QByteArray::number(target)});
         m_position = positionOf(target);
         m_onGhost = false;
@@ -676,10 +876,35 @@ void MpvPlayer::setFlagD(Long value)
         m_flags[3] = value;
 }
 
-// Stand-ins until the binding follows its engine's entries.
-EntryId MpvPlayer::PlaylistEntry(Long) { return 0; }
-EntryId MpvPlayer::OnAirEntry() { return 0; }
-EntryId MpvPlayer::StartEntry() { return 0; }
-EntryInfo MpvPlayer::entryInfo(EntryId) { return {}; }
+EntryId MpvPlayer::PlaylistEntry(Long position)
+{
+    flush();
+    return position >= 0 && position < m_entries.size() ? m_entries[position].id : 0;
+}
+
+EntryId MpvPlayer::OnAirEntry()
+{
+    flush();
+    return onAir() ? entryAt(currentEntry()) : 0;
+}
+
+EntryId MpvPlayer::StartEntry()
+{
+    flush();
+    return m_mpv ? PlaylistEntry(m_position) : 0;
+}
+
+EntryInfo MpvPlayer::entryInfo(EntryId id)
+{
+    flush();
+    const Entry *entry = nullptr;
+    if (id && m_ghost >= 0 && m_ghostEntry.id == id)
+        entry = &m_ghostEntry;
+    else if (const int row = id ? rowOf(id) : -1; row >= 0)
+        entry = &m_entries[row];
+    if (!entry)
+        return {};
+    return {entry->path, m_tags.title(entry->path), m_tags.seconds(entry->path)};
+}
 
 } // namespace player

@@ -6,12 +6,15 @@
 #include "player/mpv/ProbeAhead.h"
 
 #include <QByteArray>
+#include <QHash>
+#include <QList>
+#include <QMutex>
 #include <QStringList>
 #include <QTimer>
 #include <atomic>
-#include <functional>
 #include <initializer_list>
 #include <optional>
+#include <vector>
 
 struct mpv_handle;
 
@@ -21,17 +24,20 @@ class PlaylistEdit;
 
 // The embedded player engine (libmpv), driven from the thread this object lives in.
 //
-// A rewrite (ClearPlaylist, then one AppendFile per entry) is kept aside and carried out
-// as the fewest edits before the next other call, or on the next turn of the event loop.
-// The entry on air is never removed: when its file has left the list, it stays in the
-// engine's list, at the place of the entry that took its place, until the engine has
-// moved on from it (the ghost); the positions the caller sees skip it.
+// A rewrite (ClearPlaylist, then one AppendEntry per entry) is kept aside and carried out
+// as the fewest edits before the next other call, or on the next turn of the event loop;
+// entries are matched by identity. The entry on air is never removed: when it has left the
+// list, it stays in the engine's list, at the place of the entry that took its place, until
+// the engine has moved on from it (the ghost); the positions the caller sees skip it.
+//
+// Each entry is known to the engine by an identity of its own, learned when it is appended:
+// the engine's events name the entry they are about, which EntryBegan and EntryLeft follow.
 //
 // Titles and lengths come from the tags, read off this thread: until a file's tags have
 // been read, PlaylistTitle answers its file-name form and PlaylistSongLength -1, and
 // PlaylistInfoChange follows once they are known.
-// PlaylistPosition is the entry StartPlayback plays; it follows the engine whenever the
-// entry on air changes. PausePlayback pauses, and resumes a paused song.
+// PlaylistPosition is the entry StartPlayback plays; it follows the engine as soon as it
+// starts another entry. PausePlayback pauses, and resumes a paused song.
 class MpvPlayer : public Player {
     Q_OBJECT
 
@@ -84,21 +90,57 @@ public:
     int engineOnAir();
 
 private:
+    struct Entry {
+        EntryId id = 0;
+        QString path;
+        qint64 engineId = 0; // the engine's identity of the entry; 0 until it holds it
+    };
+    using Entries = QList<Entry>;
+    // A report for the window, made from the engine's events: began, or left and why.
+    struct Report {
+        EntryId id;
+        std::optional<LeftBecause> left;
+    };
+    // The entry the engine's events last named as started, until they name it ended.
+    struct Started {
+        qint64 engineId = 0;
+        EntryId id = 0;
+        bool loaded = false;
+        bool began = false;
+    };
+
     void start(const QString &audioOutput);
     void close();
     static void wakeUp(void *self);
-    void tagsLearned(); // on the tag reader's thread
+    void tagsLearned(const QStringList &paths); // on the tag reader's thread
+    void announceLearned();
     void drainEvents();
+    void fileStarted(qint64 engineId);
+    void fileBegan(std::vector<Report> &reports);
+    void fileEnded(qint64 engineId, int reason, std::vector<Report> &reports);
+    void emitReports(const std::vector<Report> &reports);
+    void markLeaving(LeftBecause why);
+    LeftBecause stopReason(qint64 engineId) const;
 
     void flush();
-    void rewrite(const QStringList &wanted);
-    QStringList engineList() const; // the entries with the ghost in its place
+    void rewrite(const Entries &wanted);
+    Entries engineList() const; // the entries with the ghost in its place
+    static QList<quint64> keysOf(const Entries &entries);
     int engineIndex(int position) const;
     int positionOf(int engineIndex) const;
+    EntryId entryAt(int engineIndex) const;
+    const Entry *findEngineId(qint64 engineId) const;
+    int rowOf(EntryId id);
     void dropStaleGhost();
-    bool apply(const PlaylistEdit &edit, const std::function<QByteArray(int)> &nameOf);
+    bool apply(const PlaylistEdit &edit, Entries &target);
+    qint64 appendToEngine(const QByteArray &name);
     void resyncEngine();
-    QStringList readEngineFiles();
+    struct EngineEntry {
+        qint64 id = 0;
+        QString file;
+    };
+    QList<EngineEntry> readEngineList();
+    qint64 engineIdAt(int engineIndex);
     int currentEntry();
 
     QString refusal(int position); // why the engine cannot play the entry; empty when it can
@@ -120,19 +162,25 @@ private:
     mpv_handle *m_mpv = nullptr;
     FolderGuard m_folders;
     std::atomic_bool m_drainQueued = false;
-    QStringList m_entries; // the playlist as the paths were appended
-    int m_ghost = -1;      // the engine's index of the song on air that left the list
-    QString m_ghostPath;
-    bool m_onGhost = false; // m_position was mapped from the ghost, not written: it names the entry after it
-    std::optional<QStringList> m_rewrite; // a rewrite not yet carried out
+    Entries m_entries; // the playlist as the entries were appended
+    int m_ghost = -1;  // the engine's index of the song on air that left the list
+    Entry m_ghostEntry;
+    bool m_onGhost = false;           // m_position was mapped from the ghost, not written: it names the entry after it
+    std::optional<Entries> m_rewrite; // a rewrite not yet carried out
+    QHash<EntryId, int> m_rows;       // the row of each entry, built when first asked after a rewrite
+    Started m_started;
+    QHash<qint64, LeftBecause> m_leaving;     // why entries our commands ended are leaving
+    std::optional<LeftBecause> m_lastLeaving; // for an entry our last command ended unseen
     QTimer m_flushTimer;
     int m_position = 0;
     bool m_stopAfterSong = false; // 40157: the engine stops when the song on air ends
     Long m_startupOption = 0;
     Long m_flags[4] = {};
     ProbeAhead m_probe;
-    std::atomic_bool m_learnedQueued = false;
-    FileTags m_tags{[this] { tagsLearned(); }};
+    QMutex m_learnedMutex;
+    QStringList m_learned; // paths whose tags were read, not announced yet
+    bool m_learnedQueued = false;
+    FileTags m_tags{[this](const QStringList &paths) { tagsLearned(paths); }}; // last: its reader calls back
 };
 
 } // namespace player

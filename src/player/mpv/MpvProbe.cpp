@@ -1,8 +1,8 @@
 #include "player/mpv/MpvProbe.h"
 
 #include <QDeadlineTimer>
-#include <mpv/client.h>
 #include <algorithm>
+#include <mpv/client.h>
 #include <utility>
 #include <vector>
 
@@ -69,8 +69,7 @@ QString MpvProbe::problem(const QByteArray &file)
     QString why;
     const QDeadlineTimer deadline(answerMs);
     for (bool answered = false; !answered && !deadline.hasExpired() && !m_cancelled;) {
-        const mpv_event *event =
-            mpv_wait_event(m_mpv, std::min(cancelCheckSeconds, deadline.remainingTime() / 1000.0));
+        const mpv_event *event = mpv_wait_event(m_mpv, std::min(cancelCheckSeconds, deadline.remainingTime() / 1000.0));
         if (event->event_id == MPV_EVENT_FILE_LOADED) {
             answered = true;
             char *audio = mpv_get_property_string(m_mpv, "aid");

@@ -33,10 +33,10 @@ private:
     };
     static QByteArray stampOf(const QByteArray &file);
     bool known(const QByteArray &file, const QByteArray &stamp, QString *problem = nullptr); // m_mutex held
-    void remember(const QByteArray &file, const QByteArray &stamp, const QString &problem); // m_mutex held
+    void remember(const QByteArray &file, const QByteArray &stamp, const QString &problem);  // m_mutex held
     void work();
 
-    MpvProbe m_now; // the calling thread's own
+    MpvProbe m_now;   // the calling thread's own
     MpvProbe m_ahead; // the worker's
     QMutex m_mutex;
     QHash<QByteArray, Verdict> m_verdicts;
