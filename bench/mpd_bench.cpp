@@ -1,5 +1,6 @@
 #include "BenchReport.h"
 #include "MpdDaemon.h"
+#include "RowOfFile.h"
 #include "ToneFiles.h"
 #include "player/mpd/MpdPlayer.h"
 #include "player/mpd/QueuePlan.h"
@@ -9,10 +10,10 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QEventLoop>
-#include <QTimer>
 #include <QFile>
 #include <QStringList>
 #include <QThread>
+#include <QTimer>
 #include <mpd/client.h>
 #include <stdexcept>
 #include <unistd.h>
@@ -78,7 +79,7 @@ Media makeMedia(const MpdDaemon &daemon, const ToneFiles &tones, int count)
 void onAirOnly(MpdPlayer &mpd, const Media &media)
 {
     mpd.ClearPlaylist();
-    mpd.AppendFile(media.onAir);
+    appendRow(mpd, media.onAir);
     mpd.setPlaylistPosition(0);
     mpd.StartPlayback();
     carriedOut(mpd);
@@ -96,7 +97,7 @@ void rewrite(MpdPlayer &mpd, const QStringList &rows)
 {
     mpd.ClearPlaylist();
     for (const QString &row : rows)
-        mpd.AppendFile(row);
+        appendRow(mpd, row);
 }
 
 void benchRewrite(MpdPlayer &mpd, const MpdDaemon &daemon, const Media &media)

@@ -3,6 +3,7 @@
 // the way the main window sends it (a row added, then the whole list written twice).
 
 #include "BenchReport.h"
+#include "RowOfFile.h"
 #include "ToneFiles.h"
 #include "player/mpv/MpvPlayer.h"
 
@@ -32,7 +33,7 @@ void rewrite(MpvPlayer &player, const QStringList &paths)
 {
     player.ClearPlaylist();
     for (const QString &path : paths)
-        player.AppendFile(path);
+        appendRow(player, path);
 }
 
 // A player whose list is `list`, playing its entry `onAir`.

@@ -108,9 +108,8 @@ double pressOnce(Station &station, const std::vector<SignalSong> &songs, const C
         return faults << "never on air", -1;
     QTest::qWait(500);
     const AirCheck air(recorder->stop(), songs);
-    const auto first = std::find_if(air.pieces().begin(), air.pieces().end(), [&](const AirCheck::Piece &p) {
-        return p.at >= pressed && p.song == index;
-    });
+    const auto first = std::find_if(air.pieces().begin(), air.pieces().end(),
+                                    [&](const AirCheck::Piece &p) { return p.at >= pressed && p.song == index; });
     if (first == air.pieces().end() || first->first != 0 || !air.faults(AirCheck::Kind::Unrecognised).empty()) {
         faults << "not the song from its first sample: " + air.describe().simplified();
         return -1;

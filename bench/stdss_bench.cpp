@@ -69,45 +69,67 @@ int runBenchmarks()
     std::unique_ptr<Tarvika> t;
     std::unique_ptr<Baseline> b;
 
-    const double addT = bestMs(3, [&] { t = std::make_unique<Tarvika>(); }, [&] {
-        fill(t->widget.control());
-        QCoreApplication::processEvents();
-    });
-    const double addB = bestMs(3, [&] { b = std::make_unique<Baseline>(); }, [&] {
-        fill(b->model);
-        QCoreApplication::processEvents();
-    });
+    const double addT = bestMs(
+        3, [&] { t = std::make_unique<Tarvika>(); },
+        [&] {
+            fill(t->widget.control());
+            QCoreApplication::processEvents();
+        });
+    const double addB = bestMs(
+        3, [&] { b = std::make_unique<Baseline>(); },
+        [&] {
+            fill(b->model);
+            QCoreApplication::processEvents();
+        });
     reportCase("stdss_add_all", addT, addB);
 
-    const double removeT = bestMs(5, [&] {
-        t = std::make_unique<Tarvika>();
-        fill(t->widget.control());
-        t->widget.control().Selected = 1;
-    }, [&] { t->widget.control().Remove(1); QCoreApplication::processEvents(); });
-    const double removeB = bestMs(5, [&] {
-        b = std::make_unique<Baseline>();
-        fill(b->model);
-    }, [&] { b->model.removeRow(0); QCoreApplication::processEvents(); });
+    const double removeT = bestMs(
+        5,
+        [&] {
+            t = std::make_unique<Tarvika>();
+            fill(t->widget.control());
+            t->widget.control().Selected = 1;
+        },
+        [&] {
+            t->widget.control().Remove(1);
+            QCoreApplication::processEvents();
+        });
+    const double removeB = bestMs(
+        5,
+        [&] {
+            b = std::make_unique<Baseline>();
+            fill(b->model);
+        },
+        [&] {
+            b->model.removeRow(0);
+            QCoreApplication::processEvents();
+        });
     reportCase("stdss_remove_first", removeT, removeB);
 
-    const double selectT = bestMs(5, [&] {
-        t = std::make_unique<Tarvika>();
-        fill(t->widget.control());
-        paintOnce(t->widget);
-    }, [&] {
-        t->widget.control().SelectIndex(Rows);
-        paintOnce(t->widget);
-    });
-    const double selectB = bestMs(5, [&] {
-        b = std::make_unique<Baseline>();
-        fill(b->model);
-        paintOnce(b->view);
-    }, [&] {
-        const QModelIndex last = b->model.index(Rows - 1, 0);
-        b->view.setCurrentIndex(last);
-        b->view.scrollTo(last);
-        paintOnce(b->view);
-    });
+    const double selectT = bestMs(
+        5,
+        [&] {
+            t = std::make_unique<Tarvika>();
+            fill(t->widget.control());
+            paintOnce(t->widget);
+        },
+        [&] {
+            t->widget.control().SelectIndex(Rows);
+            paintOnce(t->widget);
+        });
+    const double selectB = bestMs(
+        5,
+        [&] {
+            b = std::make_unique<Baseline>();
+            fill(b->model);
+            paintOnce(b->view);
+        },
+        [&] {
+            const QModelIndex last = b->model.index(Rows - 1, 0);
+            b->view.setCurrentIndex(last);
+            b->view.scrollTo(last);
+            paintOnce(b->view);
+        });
     reportCase("stdss_select_last_paint", selectT, selectB);
 
     t.reset();
@@ -125,6 +147,9 @@ int runBenchmarks()
     QCoreApplication::processEvents();
     const double perRowB = double(heapInUse() - before) / Rows;
     reportFigure("stdss_bytes_per_row", QStringLiteral("tarvika=%1 baseline=%2 rows=%3")
-                                            .arg(perRowT, 0, 'f', 0).arg(perRowB, 0, 'f', 0).arg(Rows).toStdString());
+                                            .arg(perRowT, 0, 'f', 0)
+                                            .arg(perRowB, 0, 'f', 0)
+                                            .arg(Rows)
+                                            .toStdString());
     return 0;
 }

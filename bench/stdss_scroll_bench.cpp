@@ -46,7 +46,7 @@ struct Baseline {
     {
         for (int i = 1; i <= rows; ++i)
             model.appendRow(new QStandardItem(QString("%1. %2   3:00").arg(i).arg(titleOf(i))));
-        view.setUniformItemSizes(true);         // its fastest layout for one-line rows
+        view.setUniformItemSizes(true);        // its fastest layout for one-line rows
         view.setResizeMode(QListView::Adjust); // re-lays the items when resized, as the playlist does
         view.setModel(&model);
         view.resize(400, Height);

@@ -33,7 +33,8 @@ bool opens(const QString &path)
 
 QString PlayableFile::nameProblem(const QString &path)
 {
-    const bool lost = holdsEscapedBytes(path) || (path.contains(QChar::ReplacementCharacter) && !QFileInfo::exists(path));
+    const bool lost =
+        holdsEscapedBytes(path) || (path.contains(QChar::ReplacementCharacter) && !QFileInfo::exists(path));
     if (!lost)
         return {};
     return QStringLiteral("%1: the file's name is not valid UTF-8, so the player would be given another name. "

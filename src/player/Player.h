@@ -93,9 +93,6 @@ public:
     virtual Long PlayState() = 0;
     virtual Long Position() = 0; // milliseconds into the current song
     virtual Long PlaylistPosition() = 0;
-    // The position of the song on air (playing or paused); -1 when none is on air or its
-    // entry is no longer in the list. (Goes once the window follows entries.)
-    virtual Long OnAirPosition() = 0;
     virtual void setPlaylistPosition(Long position) = 0;
     // Appends the file as a new entry.
     void AppendFile(const QString &path) { AppendEntry(ui::newEntryId(), path); }
@@ -110,7 +107,6 @@ public:
     virtual EntryInfo entryInfo(EntryId id) = 0;
     virtual QString PlaylistTitle(Long position) = 0;
     virtual QString CurrentFileName() = 0;
-    virtual QString PlaylistFileName(Long position) = 0; // empty outside the list (goes too)
     virtual QString CurrentTitle() = 0;
     virtual Long PlaylistLength() = 0;
     virtual void StopPlayback() = 0;  // the playlist stays

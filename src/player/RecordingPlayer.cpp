@@ -163,11 +163,6 @@ Long RecordingPlayer::Position() { return read("Position", m_positionMs); }
 
 Long RecordingPlayer::PlaylistPosition() { return read("PlaylistPosition", m_position); }
 
-Long RecordingPlayer::OnAirPosition()
-{
-    return read("OnAirPosition", m_state == Stopped || m_position >= m_playlist.size() ? -1 : m_position);
-}
-
 void RecordingPlayer::setPlaylistPosition(Long position)
 {
     if (write("setPlaylistPosition", QString::number(position)) && position >= 0 && position < m_playlist.size())
@@ -192,12 +187,6 @@ QString RecordingPlayer::PlaylistTitle(Long position)
 QString RecordingPlayer::CurrentFileName()
 {
     return read("CurrentFileName", m_position < m_playlist.size() ? m_playlist[m_position] : QString());
-}
-
-QString RecordingPlayer::PlaylistFileName(Long position)
-{
-    const bool inList = position >= 0 && position < m_playlist.size();
-    return read("PlaylistFileName", inList ? m_playlist[position] : QString(), QString::number(position));
 }
 
 QString RecordingPlayer::CurrentTitle() { return read("CurrentTitle", titleAt(m_position)); }

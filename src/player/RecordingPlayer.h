@@ -61,7 +61,6 @@ public:
     Long PlayState() override;
     Long Position() override;
     Long PlaylistPosition() override;
-    Long OnAirPosition() override;
     void setPlaylistPosition(Long position) override;
     using Player::AppendFile;
     void AppendEntry(EntryId id, const QString &path) override;
@@ -71,7 +70,6 @@ public:
     EntryInfo entryInfo(EntryId id) override;
     QString PlaylistTitle(Long position) override;
     QString CurrentFileName() override;
-    QString PlaylistFileName(Long position) override;
     QString CurrentTitle() override;
     Long PlaylistLength() override;
     void StopPlayback() override;

@@ -1,17 +1,18 @@
 // A broadcast run from the main window against each real player: the embedded
 // engine and a private Music Player Daemon. The contract is the same for both.
+#include "DropFiles.h"
 #include "MpdDaemon.h"
+#include "OnAirPosition.h"
 #include "PlayerEngine.h"
 #include "ScriptedDialogs.h"
 #include "ToneFiles.h"
 #include "UndecodableName.h"
 #include "app/frmMain.h"
 #include "mci/device/MciInterpreter.h"
-#include "player/mpd/MpdPlayer.h"
 #include "player/PlayableFile.h"
+#include "player/mpd/MpdPlayer.h"
 #include "player/mpv/MpvPlayer.h"
 #include "ui/DataObject.h"
-#include "DropFiles.h"
 
 #include <QDir>
 #include <QFile>
@@ -157,7 +158,8 @@ protected:
 TEST_P(Broadcast, RunsAListEndToEnd)
 {
     drop({a, b, c});
-    EXPECT_EQ(title(1), "*LOADING*");
+    // Until its tags are read a row says so; they may be read during the drop already.
+    EXPECT_TRUE(title(1) == "*LOADING*" || title(1) == "Band - Alpha") << title(1).toStdString();
 
     form->cmdStartQueue_Click();
     ASSERT_TRUE(QTest::qWaitFor([&] { return onAir(a) && form->pls.Selected == 1; }, Patience));
@@ -249,7 +251,7 @@ TEST_P(Broadcast, TheSongOnAirPlaysOnWhenItsRowIsDeletedAndTheListGoesOnAfterIt)
     EXPECT_EQ(form->pls.Playing, 0); // the song on air has no row
     EXPECT_EQ(player().PlaylistLength(), 1);
     EXPECT_EQ(player().PlaylistPosition(), 0);
-    EXPECT_EQ(player().OnAirPosition(), -1);
+    EXPECT_EQ(onAirPosition(player()), -1);
     EXPECT_EQ(player().CurrentFileName(), e); // Position and SongLength time this song
     EXPECT_EQ(player().SongLength(), 6);
 
@@ -377,7 +379,7 @@ TEST_P(Broadcast, ANameThatIsNotUtf8IsRefusedAtTheDropAndAFolderRowSaysSoWhenPla
         << refused.toStdString();
     EXPECT_EQ(rowFiles(), (QStringList{c, folder}));
     ASSERT_TRUE(QTest::qWaitFor([&] { return player().PlaylistLength() == 2; }, Patience));
-    EXPECT_EQ(player().PlaylistFileName(1), folder);
+    EXPECT_EQ(player().entryInfo(player().PlaylistEntry(1)).path, folder);
 
     form->cmdStartQueue_Click();
     ASSERT_TRUE(waitAir(c));

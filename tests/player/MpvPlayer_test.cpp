@@ -1,6 +1,7 @@
 #include "player/mpv/MpvPlayer.h"
 #include "player/mpv/ProbeAhead.h"
 
+#include "OnAirPosition.h"
 #include "ToneFiles.h"
 #include "UndecodableName.h"
 #include "player/PlayableFile.h"
@@ -273,7 +274,7 @@ TEST_F(MpvPlayerTest, ARewriteWithoutTheSongOnAirLetsItPlayOnBeforeTheEntryInIts
     EXPECT_EQ(player.engineOnAir(), 1);
     EXPECT_EQ(player.PlaylistLength(), 2);
     EXPECT_EQ(player.PlaylistPosition(), 1);
-    EXPECT_EQ(player.OnAirPosition(), -1);
+    EXPECT_EQ(onAirPosition(player), -1);
     EXPECT_EQ(player.CurrentFileName(), songs[1]);
     EXPECT_EQ(player.SongLength(), 3);
     EXPECT_EQ(player.PlayState(), Playing);
@@ -282,7 +283,7 @@ TEST_F(MpvPlayerTest, ARewriteWithoutTheSongOnAirLetsItPlayOnBeforeTheEntryInIts
     // b ends: c, the entry in its place, follows, and b leaves the engine.
     ASSERT_TRUE(waitFor([&] { return changes.count() == 2; }));
     EXPECT_EQ(player.CurrentFileName(), songs[2]);
-    EXPECT_EQ(player.OnAirPosition(), 1);
+    EXPECT_EQ(onAirPosition(player), 1);
     EXPECT_EQ(player.engineFiles(), QStringList({songs[0], songs[2]}));
 
     rewrite({});

@@ -438,8 +438,6 @@ Long MpdPlayer::Position()
 
 Long MpdPlayer::PlaylistPosition() { return running() ? Long(std::max(view().current, 0)) : 0; }
 
-Long MpdPlayer::OnAirPosition() { return running() ? Long(view().onAir) : -1; }
-
 QString MpdPlayer::PlaylistTitle(Long position)
 {
     const MpdSnapshot::Row *r = row(position);
@@ -449,12 +447,6 @@ QString MpdPlayer::PlaylistTitle(Long position)
 }
 
 QString MpdPlayer::CurrentFileName() { return running() ? view().currentSong.path : QString(); }
-
-QString MpdPlayer::PlaylistFileName(Long position)
-{
-    const MpdSnapshot::Row *r = row(position);
-    return r ? r->path : QString();
-}
 
 QString MpdPlayer::CurrentTitle()
 {

@@ -745,15 +745,6 @@ Long MpvPlayer::PlaylistPosition()
     return m_position;
 }
 
-Long MpvPlayer::OnAirPosition()
-{
-    flush();
-    if (!onAir())
-        return -1;
-    const int entry = currentEntry();
-    return entry == m_ghost ? -1 : positionOf(entry);
-}
-
 void MpvPlayer::setPlaylistPosition(Long position)
 {
     flush();
@@ -775,12 +766,6 @@ QString MpvPlayer::CurrentFileName()
     if (m_onGhost)
         return m_ghostEntry.path;
     return m_position < m_entries.size() ? m_entries[m_position].path : QString();
-}
-
-QString MpvPlayer::PlaylistFileName(Long position)
-{
-    flush();
-    return position >= 0 && position < m_entries.size() ? m_entries[position].path : QString();
 }
 
 QString MpvPlayer::CurrentTitle()

@@ -1,6 +1,7 @@
 #include "player/mpd/MpdPlayer.h"
 
 #include "MpdDaemon.h"
+#include "OnAirPosition.h"
 #include "ToneFiles.h"
 
 #include <QCoreApplication>
@@ -389,7 +390,7 @@ TEST_F(MpdPlayerTest, rewritesLeaveTheSongOnAirPlayingAndTheQueueEqualToTheList)
     EXPECT_EQ(queueFiles(), QStringList({shortB, shortA, longX}));
     EXPECT_EQ(status().value("songid"), songId);
     EXPECT_EQ(mpd->PlaylistPosition(), 2);
-    EXPECT_EQ(mpd->OnAirPosition(), -1);
+    EXPECT_EQ(onAirPosition(*mpd), -1);
     EXPECT_EQ(mpd->CurrentFileName(), longX);
     EXPECT_EQ(mpd->SongLength(), 60);
     write({});
@@ -550,7 +551,7 @@ TEST_F(MpdPlayerTest, theSongOnAirKeepsItsRowWhenTheDaemonIsFoundAgain)
     settle();
     EXPECT_EQ(queueFiles(), (QStringList{"long.ogg", "a.ogg"}));
     EXPECT_EQ(status().value("songid"), songId);
-    EXPECT_EQ(mpd->OnAirPosition(), 0);
+    EXPECT_EQ(onAirPosition(*mpd), 0);
     EXPECT_EQ(mpd->CurrentFileName(), rows[0]);
 }
 
@@ -696,7 +697,7 @@ TEST_F(MpdPlayerTest, whileTheDaemonIsFrozenCallsReturnAtOnceAndTakeEffectWhenIt
     EXPECT_FALSE(mpd->caughtUp());
     EXPECT_EQ(mpd->IsRunning(), 1);
     EXPECT_EQ(mpd->PlaylistLength(), 3);
-    EXPECT_EQ(mpd->PlaylistFileName(1), shortB);
+    EXPECT_EQ(mpd->entryInfo(mpd->PlaylistEntry(1)).path, shortB);
     EXPECT_EQ(mpd->PlayState(), 1);
     EXPECT_EQ(mpd->PlaylistPosition(), 1);
     EXPECT_EQ(mpd->CurrentFileName(), shortB);
@@ -732,7 +733,7 @@ TEST_F(MpdPlayerTest, theSecondCopyOfAFileLeavesTheListAndTheSongAfterItAirsNext
     EXPECT_EQ(status().value("songid"), songId);
     EXPECT_EQ(mpd->OnAirEntry(), ids[2]);
     EXPECT_EQ(mpd->entryInfo(ids[2]).path, jingle);
-    EXPECT_EQ(mpd->OnAirPosition(), -1);
+    EXPECT_EQ(onAirPosition(*mpd), -1);
     EXPECT_EQ(mpd->StartEntry(), ids[3]);
     EXPECT_EQ(mpd->PlaylistEntry(2), ids[3]);
 
@@ -761,7 +762,7 @@ TEST_F(MpdPlayerTest, theCopyOfTheFileOnAirMovedToTheTopDoesNotAirNext)
     EXPECT_EQ(queueFiles(), (QStringList{jingle, jingle, shortA}));
     EXPECT_EQ(status().value("songid"), songId);
     EXPECT_EQ(daemonSong().second, 1);
-    EXPECT_EQ(mpd->OnAirPosition(), 1);
+    EXPECT_EQ(onAirPosition(*mpd), 1);
     EXPECT_EQ(mpd->OnAirEntry(), ids[0]);
 
     mpd->PausePlayback();
