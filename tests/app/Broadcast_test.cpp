@@ -4,6 +4,7 @@
 #include "MpdDaemon.h"
 #include "OnAirPosition.h"
 #include "PlayerEngine.h"
+#include "RowGestures.h"
 #include "ScriptedDialogs.h"
 #include "ToneFiles.h"
 #include "UndecodableName.h"
@@ -110,22 +111,8 @@ protected:
         }
         return true;
     }
-    void pressDelete(int row)
-    {
-        form->pls.SelectIndex(ui::Integer(row));
-        form->pls.keyDown(stdSS::KeyDelete, 0);
-        form->pls.keyUp(stdSS::KeyDelete, 0);
-    }
-    void dragRow(int from, int to)
-    {
-        stdSS &pls = form->pls;
-        const auto offset = [&](float rows) { return (rows + 0.5f) * pls.rowPitch() * 15; };
-        const ui::Integer grab = ui::Integer(from);
-        pls.rowMouseDown(grab, stdSS::LeftButton, 0, 30, offset(0));
-        pls.rowMouseMove(grab, stdSS::LeftButton, 0, 30, offset(float(to - from)) - 15);
-        pls.rowMouseMove(grab, stdSS::LeftButton, 0, 30, offset(float(to - from)));
-        pls.rowMouseUp(grab, stdSS::LeftButton, 0, 30, offset(float(to - from)));
-    }
+    void pressDelete(int row) { ::pressDelete(form->pls, row); }
+    void dragRow(int from, int to) { ::dragRow(form->pls, from, to); }
     QStringList rowFiles()
     {
         QStringList files;

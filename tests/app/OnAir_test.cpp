@@ -4,6 +4,7 @@
 #include "AirPath.h"
 #include "CarriedOut.h"
 #include "DropFiles.h"
+#include "RowGestures.h"
 #include "ScriptedDialogs.h"
 #include "app/frmMain.h"
 #include "mci/device/MciInterpreter.h"
@@ -234,20 +235,8 @@ TEST_P(OnAir, EveryRowIsItsOwnEntryFromTheWindowToTheAir)
         ASSERT_TRUE(
             QTest::qWaitFor([&] { return carriedOut(player()) && player().PlayState() == player::Stopped; }, Patience));
     };
-    const auto pressDelete = [&](int row) {
-        form->pls.SelectIndex(ui::Integer(row));
-        form->pls.keyDown(stdSS::KeyDelete, 0);
-        form->pls.keyUp(stdSS::KeyDelete, 0);
-    };
-    const auto dragRow = [&](int from, int to) {
-        stdSS &pls = form->pls;
-        const auto offset = [&](float rows) { return (rows + 0.5f) * pls.rowPitch() * 15; };
-        const ui::Integer grab = ui::Integer(from);
-        pls.rowMouseDown(grab, stdSS::LeftButton, 0, 30, offset(0));
-        pls.rowMouseMove(grab, stdSS::LeftButton, 0, 30, offset(float(to - from)) - 15);
-        pls.rowMouseMove(grab, stdSS::LeftButton, 0, 30, offset(float(to - from)));
-        pls.rowMouseUp(grab, stdSS::LeftButton, 0, 30, offset(float(to - from)));
-    };
+    const auto pressDelete = [&](int row) { ::pressDelete(form->pls, row); };
+    const auto dragRow = [&](int from, int to) { ::dragRow(form->pls, from, to); };
 
     const struct {
         const char *name;

@@ -141,6 +141,7 @@ void MpvPlayer::close()
         QMetaObject::invokeMethod(
             this, [this, id = lost.id] { emit EntryLeft(id, LeftBecause::PlayerLost); }, Qt::QueuedConnection);
     m_position = 0;
+    m_switching = false;
     m_stopAfterSong = false;
     m_startupOption = 0;
     std::fill(std::begin(m_flags), std::end(m_flags), 0);
@@ -257,6 +258,7 @@ void MpvPlayer::fileBegan(std::vector<Report> &reports)
     if (!m_started.id || m_started.began)
         return;
     m_started.began = true;
+    m_switching = false;
     reports.push_back({m_started.id, std::nullopt});
 }
 
@@ -264,6 +266,8 @@ void MpvPlayer::fileEnded(qint64 engineId, int reason, std::vector<Report> &repo
 {
     const bool current = engineId == m_started.engineId;
     const Started ended = current ? std::exchange(m_started, {}) : Started{engineId, 0};
+    if (current && !ended.began)
+        m_switching = false; // what it switched to never began
     LeftBecause why = reason == MPV_END_FILE_REASON_EOF    ? LeftBecause::Finished
                       : reason == MPV_END_FILE_REASON_STOP ? stopReason(engineId)
                       : reason == MPV_END_FILE_REASON_QUIT ? LeftBecause::PlayerLost
@@ -587,6 +591,7 @@ void MpvPlayer::playEntry(int position)
     if (onAir())
         markLeaving(LeftBecause::Skipped);
     command({"playlist-play-index", QByteArray::number(engineIndex(position))});
+    m_switching = true;
     // Only after the switch: a song held at its end would go on to the next entry once released,
     // and the song that is leaving would be heard again for a moment.
     disarmStopAfterSong();
@@ -617,6 +622,7 @@ void MpvPlayer::stopNow()
     if (onAir())
         markLeaving(LeftBecause::Stopped);
     command({"stop", "keep-playlist"});
+    m_switching = false;
     disarmStopAfterSong();
 }
 
@@ -719,7 +725,7 @@ Long MpvPlayer::PlayState()
 Long MpvPlayer::Position()
 {
     flush();
-    if (!m_mpv || flag("idle-active"))
+    if (!m_mpv || m_switching || flag("idle-active"))
         return 0;
     return toLongClamped(number("time-pos") * 1000);
 }
@@ -727,7 +733,7 @@ Long MpvPlayer::Position()
 Long MpvPlayer::SongLength()
 {
     flush();
-    if (!m_mpv || flag("idle-active"))
+    if (!m_mpv || m_switching || flag("idle-active"))
         return 0;
     const double seconds = number("duration");
     return seconds > 0 ? std::max<Long>(1, toLongClamped(seconds)) : 0;
@@ -816,6 +822,7 @@ void MpvPlayer::step(int delta)
     if (target >= 0 && target < count) {
         markLeaving(LeftBecause::Skipped);
         command({"playlist-play-index", QByteArray::number(target)});
+        m_switching = true;
         m_position = positionOf(target);
         m_onGhost = false;
     }

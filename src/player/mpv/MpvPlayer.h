@@ -171,7 +171,10 @@ private:
     std::optional<LeftBecause> m_lastLeaving; // for an entry our last command ended unseen
     QTimer m_flushTimer;
     int m_position = 0;
-    bool m_stopAfterSong = false; // 40157: the engine stops when the song on air ends
+    bool m_stopAfterSong = false;
+    // Our command switched the engine to another entry that has not begun yet: until it does,
+    // the engine still tells the time of the song it left.
+    bool m_switching = false; // 40157: the engine stops when the song on air ends
     Long m_startupOption = 0;
     Long m_flags[4] = {};
     ProbeAhead m_probe;
