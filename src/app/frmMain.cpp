@@ -38,6 +38,7 @@ namespace {
 
 const QString LoadingTitle = QStringLiteral("*LOADING*");
 const QString UnknownTime = QStringLiteral("?:??");
+constexpr qsizetype RowsPerTurn = 500;
 
 const ui::Font SansSerif{QStringLiteral("MS Sans Serif"), 8.25f};
 
@@ -108,6 +109,9 @@ frmMain::frmMain(player::Player &player, MciPlatform &media, Dialogs &dialogs, Q
     m_markRefresh.setSingleShot(true);
     m_markRefresh.setInterval(0);
     connect(&m_markRefresh, &QTimer::timeout, this, [this] { skipOnError([this] { markRowOnAir(); }); });
+    m_learnedRefresh.setSingleShot(true);
+    m_learnedRefresh.setInterval(0);
+    connect(&m_learnedRefresh, &QTimer::timeout, this, [this] { skipOnError([this] { showLearned(); }); });
 }
 
 frmMain::~frmMain() = default;
@@ -328,7 +332,7 @@ void frmMain::wire()
     connect(&Winamp, &player::Player::SongChange, this, entry([this] { Winamp_SongChange(); }));
     connect(&m_broadcast, &broadcast::Broadcast::began, this, [this] { skipOnError([this] { markRowOnAir(); }); });
     connect(&m_broadcast, &broadcast::Broadcast::learned, this,
-            entry([this](const QList<player::EntryId> &ids) { showLearned(ids); }));
+            entry([this](const QList<player::EntryId> &ids) { learned(ids); }));
     // Shown as a handler's failure is: the call that met it has long returned.
     connect(&Winamp, &player::Player::Failure, this,
             entry([](const QString &message) { throw player::PlayerError(message.toStdString()); }));
@@ -543,15 +547,25 @@ void frmMain::UpdatePlaylistFromWinamp()
     }
 }
 
-void frmMain::showLearned(const QList<player::EntryId> &ids)
+void frmMain::learned(const QList<player::EntryId> &ids)
 {
-    if (!m_AllowTitleRefresh) {
-        m_learnedWaiting << ids;
+    m_learnedWaiting << ids;
+    showLearned();
+}
+
+// A stretch of learned rows per turn of the event loop: a long list learned at once must
+// not hold the window. A toolbar action keeps them waiting until it is over.
+void frmMain::showLearned()
+{
+    if (!m_AllowTitleRefresh || m_learnedWaiting.isEmpty())
         return;
-    }
-    for (const player::EntryId id : ids)
-        if (const int row = m_broadcast.rowOf(id))
+    const qsizetype now = std::min<qsizetype>(m_learnedWaiting.size(), RowsPerTurn);
+    for (qsizetype i = 0; i < now; ++i)
+        if (const int row = m_broadcast.rowOf(m_learnedWaiting[i]))
             refreshRow(row);
+    m_learnedWaiting.remove(0, now);
+    if (!m_learnedWaiting.isEmpty() && !m_learnedRefresh.isActive())
+        m_learnedRefresh.start();
 }
 
 void frmMain::refreshRow(int row)
@@ -723,8 +737,7 @@ void frmMain::Toolbar_ButtonClick(int index)
         }
     });
     m_AllowTitleRefresh = true;
-    if (!m_learnedWaiting.isEmpty())
-        showLearned(std::exchange(m_learnedWaiting, {}));
+    showLearned();
 }
 
 } // namespace app

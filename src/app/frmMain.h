@@ -155,7 +155,8 @@ private:
     void UpdatePlaylistFromWinamp();
     void playSelectedRow();
     void markRowOnAir();
-    void showLearned(const QList<player::EntryId> &ids);
+    void learned(const QList<player::EntryId> &ids);
+    void showLearned();
     void refreshRow(int row); // its title and length from the core
     void showClock(ui::Long songLength, ui::Long positionMs);
 
@@ -191,7 +192,8 @@ private:
     bool m_Loaded = false;
     bool m_AllowTitleRefresh = false;
     QTimer m_markRefresh;
-    QList<player::EntryId> m_learnedWaiting; // learned while a toolbar action kept the refresh out
+    QTimer m_learnedRefresh;
+    QList<player::EntryId> m_learnedWaiting; // learned, not shown yet
     QString m_CurrentAlias;
     ui::Integer m_CurrentIndex = 0;
     bool m_Fading = false;

@@ -357,11 +357,13 @@ void MpvPlayer::rewrite(const Entries &wanted)
     for (int i = 0; i < from.size(); ++i)
         if (const int kept = edit.mapIndex(i); kept < target.size() && targetKeys[kept] == fromKeys[i])
             target[kept].engineId = from[i].engineId;
-    const bool applied = apply(edit, target);
+    // The tags of new entries are read while the engine takes them, not after.
     QStringList added;
     for (const PlaylistEdit::Step &step : edit.steps())
         if (step.kind == PlaylistEdit::Kind::Append)
             added << target[step.index].path;
+    m_tags.prefetch(added);
+    const bool applied = apply(edit, target);
 
     // Into an empty list, the position stays on the first entry.
     const int position = from.isEmpty() ? 0 : edit.mapIndex(m_onGhost ? m_ghost : engineIndex(m_position));
@@ -373,7 +375,6 @@ void MpvPlayer::rewrite(const Entries &wanted)
     m_position = m_onGhost ? ghost : validPosition(positionOf(position));
     if (!applied)
         resyncEngine();
-    m_tags.prefetch(added);
 }
 
 MpvPlayer::Entries MpvPlayer::engineList() const
