@@ -37,22 +37,24 @@ EntryId Broadcast::successor(const std::vector<Row> &old, EntryId gone) const
 
 void Broadcast::setRows(std::vector<Row> rows)
 {
-    followRows(std::move(rows));
+    const QHash<EntryId, int> before = follow(std::move(rows));
     m_player.ClearPlaylist();
     for (const Row &row : m_rows)
         m_player.AppendEntry(row.id, row.path);
-    learnNewRows();
+    learnNewRows(before);
 }
 
-void Broadcast::followRows(std::vector<Row> rows)
+void Broadcast::followRows(std::vector<Row> rows) { follow(std::move(rows)); }
+
+QHash<EntryId, int> Broadcast::follow(std::vector<Row> rows)
 {
     const std::vector<Row> old = std::exchange(m_rows, std::move(rows));
-    m_known = std::exchange(m_rowOf, {});
+    QHash<EntryId, int> before = std::exchange(m_rowOf, {});
     reindex();
     // What follows the song on air and where "Play" goes on are entries: when theirs leave
     // the rows, the entries that took their places stand in.
     if (m_onAir && !rowOf(m_onAir)) {
-        if (m_known.contains(m_onAir))
+        if (before.contains(m_onAir))
             m_onAirNext = successor(old, m_onAir);
         else if (m_onAirNext && !rowOf(m_onAirNext))
             m_onAirNext = successor(old, m_onAirNext);
@@ -61,17 +63,17 @@ void Broadcast::followRows(std::vector<Row> rows)
         m_resume = successor(old, *m_resume);
         m_resumeAt = true;
     }
+    return before;
 }
 
 // Rows new to the list ask the player what it knows of them: what it knows already is
 // shown at once, the rest follows with PlaylistInfoChange.
-void Broadcast::learnNewRows()
+void Broadcast::learnNewRows(const QHash<EntryId, int> &before)
 {
     QList<EntryId> fresh;
     for (const Row &row : m_rows)
-        if (!row.known && !m_known.contains(row.id))
+        if (!row.known && !before.contains(row.id))
             fresh << row.id;
-    m_known.clear();
     if (!fresh.isEmpty())
         infoLearned(fresh, false);
 }

@@ -78,12 +78,12 @@ private:
     void infoLearned(const QList<EntryId> &ids, bool announced);
     EntryId successor(const std::vector<Row> &old, EntryId gone) const;
     void reindex();
-    void learnNewRows();
+    QHash<EntryId, int> follow(std::vector<Row> rows); // the rows' places before
+    void learnNewRows(const QHash<EntryId, int> &before);
 
     player::Player &m_player;
     std::vector<Row> m_rows;
     QHash<EntryId, int> m_rowOf; // 1-based
-    QHash<EntryId, int> m_known; // the rows before the last change, while it is followed
     EntryId m_onAir = 0;
     EntryId m_onAirNext = 0; // the row that took the place of the song on air, once its row is gone
     // Where "Play" goes on: after m_resume, or at it when its own row is gone (m_resumeAt).
