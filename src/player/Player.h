@@ -60,7 +60,8 @@ enum State : Long { Stopped = 0, Playing = 1, Paused = 3 };
 // titles count only the entries appended; PlaylistPosition names the entry that
 // took its place, CurrentFileName, CurrentTitle, Position and SongLength describe
 // the song on air. Position and SongLength always describe the same song: the one
-// on air, or when none is, the one StartPlayback would play.
+// on air, or when none is, the one StartPlayback would play; after a command switched
+// to another entry they are 0 until it has begun, never the time of the song it left.
 //
 // Playing an entry whose file cannot be played throws a PlayerError that names the
 // file, at once, and leaves the song on air as it was; skipping passes over such
@@ -77,7 +78,9 @@ enum State : Long { Stopped = 0, Playing = 1, Paused = 3 };
 // own events rather than by polling: EntryBegan when an entry went on air, EntryLeft when it
 // left and why. For each entry, EntryBegan comes before its EntryLeft, and the entry that
 // leaves is reported before the next one begins; at most one entry is on air. An entry the
-// engine could not play leaves as Unplayable, with or without an EntryBegan before. The
+// engine could not play leaves as Unplayable, with or without an EntryBegan before; one
+// stopped or skipped before its first sample aired is reported neither way. An entry already
+// on air when the binding started has no EntryBegan: read OnAirEntry at start. The
 // positions of the operations and the identities always describe the same list.
 class Player : public QObject {
     Q_OBJECT
