@@ -61,7 +61,7 @@ enum State : Long { Stopped = 0, Playing = 1, Paused = 3 };
 // took its place, CurrentFileName, CurrentTitle, Position and SongLength describe
 // the song on air. Position and SongLength always describe the same song: the one
 // on air, or when none is, the one StartPlayback would play; after a command switched
-// to another entry they are 0 until it has begun, never the time of the song it left.
+// to another entry they are 0 until it has loaded, never the time of the song it left.
 //
 // Playing an entry whose file cannot be played throws a PlayerError that names the
 // file, at once, and leaves the song on air as it was; skipping passes over such

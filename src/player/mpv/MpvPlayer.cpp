@@ -200,6 +200,7 @@ void MpvPlayer::drainEvents()
         case MPV_EVENT_FILE_LOADED:
             loaded = true;
             m_started.loaded = m_started.engineId != 0;
+            m_switching = false; // the engine tells the new file's time from here on
             break;
         case MPV_EVENT_PLAYBACK_RESTART:
             fileBegan(reports);
@@ -258,7 +259,6 @@ void MpvPlayer::fileBegan(std::vector<Report> &reports)
     if (!m_started.id || m_started.began)
         return;
     m_started.began = true;
-    m_switching = false;
     reports.push_back({m_started.id, std::nullopt});
 }
 
@@ -267,7 +267,7 @@ void MpvPlayer::fileEnded(qint64 engineId, int reason, std::vector<Report> &repo
     const bool current = engineId == m_started.engineId;
     const Started ended = current ? std::exchange(m_started, {}) : Started{engineId, 0};
     if (current && !ended.began)
-        m_switching = false; // what it switched to never began
+        m_switching = false; // what it switched to never loaded
     LeftBecause why = reason == MPV_END_FILE_REASON_EOF    ? LeftBecause::Finished
                       : reason == MPV_END_FILE_REASON_STOP ? stopReason(engineId)
                       : reason == MPV_END_FILE_REASON_QUIT ? LeftBecause::PlayerLost
@@ -589,16 +589,22 @@ void MpvPlayer::playEntry(int position)
         }
         throw PlayerError(why.toStdString());
     }
-    if (onAir())
-        markLeaving(LeftBecause::Skipped);
-    command({"playlist-play-index", QByteArray::number(engineIndex(position))});
-    m_switching = true;
+    switchTo(engineIndex(position));
     // Only after the switch: a song held at its end would go on to the next entry once released,
     // and the song that is leaving would be heard again for a moment.
     disarmStopAfterSong();
     setEngineProperty("pause", "no");
     m_position = position;
     m_onGhost = false;
+}
+
+// Our command puts another entry on air: the one on air is skipped.
+void MpvPlayer::switchTo(int engineIndex)
+{
+    if (onAir())
+        markLeaving(LeftBecause::Skipped);
+    command({"playlist-play-index", QByteArray::number(engineIndex)});
+    m_switching = true;
 }
 
 void MpvPlayer::stopAfterSong()
@@ -821,9 +827,7 @@ void MpvPlayer::step(int delta)
     while (target >= 0 && target < count && target != m_ghost && !refusal(positionOf(target)).isEmpty())
         target += delta;
     if (target >= 0 && target < count) {
-        markLeaving(LeftBecause::Skipped);
-        command({"playlist-play-index", QByteArray::number(target)});
-        m_switching = true;
+        switchTo(target);
         m_position = positionOf(target);
         m_onGhost = false;
     }

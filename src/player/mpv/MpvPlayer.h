@@ -144,6 +144,7 @@ private:
     QString refusal(int position); // why the engine cannot play the entry; empty when it can
     void probeLikelyNext();
     void playEntry(int position);
+    void switchTo(int engineIndex);
     void step(int delta); // skips on air; stopped, only the position moves
     void stopAfterSong();
     void stopNow();
@@ -172,7 +173,7 @@ private:
     QTimer m_flushTimer;
     int m_position = 0;
     bool m_stopAfterSong = false;
-    // Our command switched the engine to another entry that has not begun yet: until it does,
+    // Our command switched the engine to another entry that has not loaded yet: until it has,
     // the engine still tells the time of the song it left.
     bool m_switching = false; // 40157: the engine stops when the song on air ends
     Long m_startupOption = 0;
