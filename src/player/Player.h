@@ -141,6 +141,11 @@ signals:
     void PlaylistInfoChange(const QList<player::EntryId> &entries);
     // A call failed after it returned; the text is for the operator.
     void Failure(const QString &message);
+    // Another client changed the player's list (a shared daemon's other consoles and clients):
+    // its entries, as the reads give them now, are the list.
+    void PlaylistChanged();
+    // What the operator should know that is no failure; the text is for the operator.
+    void Notice(const QString &text);
 };
 
 } // namespace player

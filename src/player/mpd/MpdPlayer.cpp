@@ -34,6 +34,7 @@ MpdPlayer::MpdPlayer(QObject *parent) : Player(parent), m_musicFolder(MpdMusicFo
     m_session->moveToThread(&m_thread);
     connect(m_session, &MpdSession::published, this, &MpdPlayer::adopt);
     connect(m_session, &MpdSession::failed, this, &Player::Failure);
+    connect(m_session, &MpdSession::noticed, this, &Player::Notice);
     m_thread.setObjectName(QStringLiteral("mpd"));
     m_thread.start();
     // The one wait: the program starts knowing whether the daemon is there, and what it plays.

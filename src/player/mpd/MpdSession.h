@@ -62,6 +62,8 @@ signals:
     void published(const player::MpdSnapshot &snapshot);
     // A call failed after it returned (a refused file, a command the lost daemon never got).
     void failed(const QString &message);
+    // What the operator should know that is no failure (a mode of the daemon's, say).
+    void noticed(const QString &message);
 
 private:
     struct Status {
