@@ -56,12 +56,12 @@ MpdPlayer::~MpdPlayer()
 
 // ---- the calls, passed on in order ----
 
-void MpdPlayer::make(Call::Kind kind, int value)
+void MpdPlayer::make(Call::Kind kind, int value, EntryId entry, bool onAir)
 {
     if (kind != Call::Select && !m_known.denied.isEmpty())
         throw PlayerError(m_known.denied.toStdString());
     passList();
-    m_calls.push_back({kind, ++m_made, {}, value});
+    m_calls.push_back({kind, ++m_made, {}, value, false, entry, onAir, {}});
     m_viewStale = true;
     pass(m_calls.back());
 }
@@ -72,10 +72,14 @@ std::vector<MpdQueue::Wanted> &MpdPlayer::listBeingWritten()
 {
     if (m_calls.empty() || m_calls.back().kind != Call::List || m_calls.back().passed) {
         std::vector<MpdQueue::Wanted> rows;
+        std::vector<EntryId> base;
         rows.reserve(view().rows.size());
-        for (const MpdSnapshot::Row &r : view().rows)
+        base.reserve(view().rows.size());
+        for (const MpdSnapshot::Row &r : view().rows) {
             rows.push_back({r.id, r.path});
-        m_calls.push_back({Call::List, ++m_made, rows});
+            base.push_back(r.id);
+        }
+        m_calls.push_back({.kind = Call::List, .number = ++m_made, .list = std::move(rows), .base = std::move(base)});
         QMetaObject::invokeMethod(this, &MpdPlayer::passList, Qt::QueuedConnection);
     }
     m_viewStale = true;
@@ -94,15 +98,17 @@ void MpdPlayer::pass(Call &call)
     MpdSession *s = m_session;
     const quint64 n = call.number;
     const int v = call.value;
+    const EntryId e = call.entry;
+    const bool onAir = call.onAir;
     switch (call.kind) {
     case Call::List:
-        QMetaObject::invokeMethod(s, [s, n, list = call.list] { s->writeList(n, list); });
+        QMetaObject::invokeMethod(s, [s, n, base = call.base, list = call.list] { s->writeList(n, base, list); });
         break;
     case Call::Select:
-        QMetaObject::invokeMethod(s, [s, n, v] { s->select(n, v); });
+        QMetaObject::invokeMethod(s, [s, n, e] { s->select(n, e); });
         break;
     case Call::Play:
-        QMetaObject::invokeMethod(s, [s, n] { s->play(n); });
+        QMetaObject::invokeMethod(s, [s, n, e] { s->play(n, e); });
         break;
     case Call::Stop:
         QMetaObject::invokeMethod(s, [s, n] { s->stop(n); });
@@ -111,10 +117,10 @@ void MpdPlayer::pass(Call &call)
         QMetaObject::invokeMethod(s, [s, n] { s->pause(n); });
         break;
     case Call::Step:
-        QMetaObject::invokeMethod(s, [s, n, v] { s->step(n, v); });
+        QMetaObject::invokeMethod(s, [s, n, v, e, onAir] { s->step(n, v, e, onAir); });
         break;
     case Call::Finish:
-        QMetaObject::invokeMethod(s, [s, n] { s->finish(n); });
+        QMetaObject::invokeMethod(s, [s, n, e] { s->finish(n, e); });
         break;
     }
 }
@@ -153,6 +159,8 @@ void MpdPlayer::adopt(const MpdSnapshot &known)
         else
             emit EntryLeft(e.id, e.why);
     }
+    if (known.listChanged)
+        emit PlaylistChanged();
     if (songChanged)
         emit SongChange();
     if (!known.learned.isEmpty())
@@ -349,7 +357,7 @@ void MpdPlayer::SendCommand(Long command)
         break;
     case StopAfterCurrentCommand:
         if (running())
-            make(Call::Finish);
+            make(Call::Finish, 0, OnAirEntry());
         break;
     default:
         break;
@@ -387,7 +395,14 @@ void MpdPlayer::StartPlayback()
             throw PlayerError(problem.toStdString());
         }
     }
-    make(Call::Play);
+    make(Call::Play, 0, StartEntry());
+}
+
+// From the entry on air as this console sees it: the daemon may have moved on meanwhile.
+void MpdPlayer::step(int delta)
+{
+    const bool onAir = view().state != Stopped;
+    make(Call::Step, delta, onAir ? view().onAirEntry : StartEntry(), onAir);
 }
 
 void MpdPlayer::StopPlayback()
@@ -405,19 +420,19 @@ void MpdPlayer::PausePlayback()
 void MpdPlayer::NextTrack()
 {
     if (running())
-        make(Call::Step, 1);
+        step(1);
 }
 
 void MpdPlayer::PreviousTrack()
 {
     if (running())
-        make(Call::Step, -1);
+        step(-1);
 }
 
 void MpdPlayer::setPlaylistPosition(Long position)
 {
     if (running() && position >= 0 && position < view().rows.size())
-        make(Call::Select, int(position));
+        make(Call::Select, int(position), view().rows[int(position)].id);
 }
 
 Long MpdPlayer::PlayState() { return running() ? Long(view().state) : 0; }

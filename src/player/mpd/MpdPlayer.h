@@ -84,11 +84,15 @@ private:
         std::vector<MpdQueue::Wanted> list; // List: the entries
         int value = 0;                      // Select: the row; Step: the direction
         bool passed = false;
+        EntryId entry = 0;         // what the command was given for: the row chosen, the entry on air or to start
+        bool onAir = false;        // Step: from the entry on air (else from the one a start would play)
+        std::vector<EntryId> base; // List: the list it was written from
     };
 
-    void make(Call::Kind kind, int value = 0);
+    void make(Call::Kind kind, int value = 0, EntryId entry = 0, bool onAir = false);
     std::vector<MpdQueue::Wanted> &listBeingWritten();
     void passList();
+    void step(int delta);
     void pass(Call &call);
     void adopt(const MpdSnapshot &known);
     const MpdSnapshot &view();

@@ -3,6 +3,7 @@
 #include "player/FileNameTitle.h"
 #include "player/mpd/MpdConnection.h"
 #include "player/mpd/MpdIndexing.h"
+#include "player/mpd/QueueMerge.h"
 #include "ui/Numeric.h"
 
 #include <QScopeGuard>
@@ -145,30 +146,33 @@ void MpdSession::flushQuietly()
     }
 }
 
-void MpdSession::writeList(quint64 call, const std::vector<MpdQueue::Wanted> &entries)
+void MpdSession::writeList(quint64 call, const std::vector<EntryId> &base, const std::vector<MpdQueue::Wanted> &mine)
 {
     if (m_closed)
         return;
-    m_wanted = entries;
-    m_pending = m_haveWanted = true;
+    // Lists not sent yet add up: the first one's base, the last one's entries.
+    if (m_edit)
+        m_edit->mine = mine;
+    else
+        m_edit = ListEdit{base, mine};
+    m_told.clear();
+    m_told.reserve(mine.size());
+    for (const MpdQueue::Wanted &w : mine)
+        m_told.push_back(w.key);
     serve(call, false, [] {});
 }
 
-void MpdSession::select(quint64 call, int row)
+void MpdSession::select(quint64 call, EntryId entry)
 {
-    serve(call, false, [this, row] {
-        if (row < 0)
-            m_selectedKey = 0; // the daemon's song is the current entry again
-        if (row < 0 || row >= m_queue.rowCount())
-            return;
-        m_selectedIndex = m_queue.indexOfRow(row);
-        m_selectedKey = m_queue.at(m_selectedIndex).key;
+    serve(call, false, [this, entry] {
+        m_selectedKey = entry; // 0: the daemon's song is the current entry again
+        m_selectedIndex = entry ? m_queue.indexOfKey(entry, m_selectedIndex) : 0;
     });
 }
 
-void MpdSession::play(quint64 call)
+void MpdSession::play(quint64 call, EntryId entry)
 {
-    serve(call, true, [this] { playCurrent(); });
+    serve(call, true, [this, entry] { playEntry(entry); });
 }
 
 void MpdSession::stop(quint64 call)
@@ -194,15 +198,18 @@ void MpdSession::pause(quint64 call)
     });
 }
 
-void MpdSession::step(quint64 call, int delta)
+void MpdSession::step(quint64 call, int delta, EntryId from, bool onAir)
 {
-    serve(call, true, [this, delta] { moveBy(delta); });
+    serve(call, true, [this, delta, from, onAir] { moveBy(delta, from, onAir); });
 }
 
-void MpdSession::finish(quint64 call)
+void MpdSession::finish(quint64 call, EntryId onAir)
 {
-    serve(call, true, [this] { finishCurrent(); });
+    serve(call, true, [this, onAir] { finishCurrent(onAir); });
 }
+
+// A command given for an entry that no longer stands where it did is not carried out on another.
+void MpdSession::dropped(const QString &why) { emit noticed(why); }
 
 void MpdSession::learnTags(const QList<EntryId> &keys)
 {
@@ -213,7 +220,7 @@ void MpdSession::learnTags(const QList<EntryId> &keys)
         const MpdQueue::Entry &e = m_queue.at(index);
         return !e.tagged && e.id >= 0 && asked.contains(e.key);
     };
-    bool any = m_pending; // the list on its way may hold them
+    bool any = m_edit.has_value(); // the list on its way may hold them
     for (int i = 0; i < m_queue.size() && !any; ++i)
         any = unknown(i);
     if (!any) // learned since they were asked for: the snapshot on its way tells it
@@ -274,6 +281,14 @@ MpdSnapshot MpdSession::snapshot()
                 m_rows.push_back(rowAt(index));
         noteLearned(s.learned);
         m_rowsDirty = false;
+        // Rows other than the console's own list: another writer's edits, or the daemon's refusal.
+        if (!m_edit && !std::equal(m_told.begin(), m_told.end(), m_rows.begin(), m_rows.end(),
+                                   [](EntryId told, const MpdSnapshot::Row &r) { return told == r.id; })) {
+            s.listChanged = true;
+            m_told.clear();
+            for (const MpdSnapshot::Row &r : m_rows)
+                m_told.push_back(r.id);
+        }
     }
     s.onAirEntry = m_airKey;
     s.localSocket = m_localSocket;
@@ -340,7 +355,12 @@ void MpdSession::adopt(std::shared_ptr<MpdLinks> links)
         connect(m_idleNotifier.get(), &QSocketNotifier::activated, this, &MpdSession::idleReadable);
         m_denied = deniedCommand();
         resync();
-        flushQuietly();                // the list written meanwhile
+        // A daemon that came back empty was restarted: it gets the list it had back, with
+        // what was written meanwhile. Otherwise its queue stands, edited by what was written.
+        if (m_queue.size() == 0 && (!m_beforeLoss.empty() || m_edit))
+            m_edit = ListEdit{{}, m_edit ? m_edit->mine : m_beforeLoss};
+        m_beforeLoss.clear();
+        flushQuietly();
     } catch (const std::exception &) { // lost again, or the daemon refuses this client
         lose();
         return;
@@ -361,6 +381,8 @@ void MpdSession::lose()
     if (m_airKey)
         m_airEvents.push_back({m_airKey, false, LeftBecause::PlayerLost});
     m_airKey = 0;
+    if (m_command)
+        m_beforeLoss = m_queue.rows();
     m_knownInfo.clear(); // found again, every entry is told anew
     m_idleNotifier.reset();
     m_idle.reset();
@@ -369,7 +391,6 @@ void MpdSession::lose()
     changed();
     m_selectedKey = 0;
     m_status = Status{};
-    m_pending = m_haveWanted; // the list goes back to the daemon when it returns
     if (!m_closed)
         m_retry.start();
 }
@@ -507,10 +528,8 @@ void MpdSession::followAir()
 void MpdSession::dropStaleGhost()
 {
     const int ghost = m_queue.ghost();
-    if (ghost < 0 || (m_status.state != Stopped && m_queue.at(ghost).id == m_status.songId))
-        return;
-    m_wanted = m_queue.rows();
-    m_pending = m_haveWanted = true;
+    if (ghost >= 0 && (m_status.state == Stopped || m_queue.at(ghost).id != m_status.songId))
+        m_tidy = true;
 }
 
 // Finish-and-stop: single oneshot makes the daemon pause at the start of the
@@ -624,13 +643,14 @@ QString MpdSession::uriOf(const QString &path) const { return m_musicFolder.toDa
 
 void MpdSession::flush()
 {
-    if (!m_pending || !m_command)
+    if ((!m_edit && !m_tidy) || !m_command)
         return;
-    m_pending = false;
+    m_tidy = false;
     m_indexed.clear();
     QStringList refusals;
     for (int unknown = 0;;) {
-        const Applied applied = applyPlan(m_queue.plan(m_wanted, onAirIndex()));
+        // Planned anew after each answer: the queue it starts from may have changed.
+        const Applied applied = applyPlan(m_queue.plan(target(), onAirIndex()));
         if (applied.outcome == Outcome::Done)
             break;
         if (applied.outcome == Outcome::Indexed)
@@ -644,8 +664,31 @@ void MpdSession::flush()
             resync();
         }
     }
+    m_edit.reset(); // kept when the daemon is lost meanwhile: it is merged again when found
     if (!refusals.isEmpty())
         throw PlayerError(summary(refusals).toStdString());
+}
+
+// The rows the daemon is to hold: the console's edit merged with the queue as it stands.
+std::vector<MpdQueue::Wanted> MpdSession::target() const
+{
+    std::vector<MpdQueue::Wanted> theirs = m_queue.rows();
+    if (!m_edit)
+        return theirs;
+    QHash<EntryId, const MpdQueue::Wanted *> byKey;
+    std::vector<EntryId> mine, theirKeys;
+    for (const MpdQueue::Wanted &w : m_edit->mine) {
+        byKey.insert(w.key, &w);
+        mine.push_back(w.key);
+    }
+    for (const MpdQueue::Wanted &w : theirs) {
+        byKey.insert(w.key, &w);
+        theirKeys.push_back(w.key);
+    }
+    std::vector<MpdQueue::Wanted> rows;
+    for (EntryId key : QueueMerge::merge(m_edit->base, mine, theirKeys))
+        rows.push_back(*byKey.value(key));
+    return rows;
 }
 
 // Sends the edits in as few command lists as the size limit allows, then
@@ -660,6 +703,13 @@ MpdSession::Applied MpdSession::applyPlan(const MpdQueue::Rewrite &rewrite)
         return {};
     }
     mpd_connection *c = m_command->get();
+    // Deletes and moves name the daemon's songs, not positions: another writer may have moved
+    // them since, and a position would then hit another song, perhaps the one on air.
+    std::vector<int> heldIds;
+    heldIds.reserve(size_t(m_queue.heldCount()));
+    for (int i = 0; i < m_queue.size(); ++i)
+        if (m_queue.at(i).id >= 0)
+            heldIds.push_back(m_queue.at(i).id);
     std::vector<int> ids(edits.size(), -1);
     int failed = -1;
     int failedCode = 0;
@@ -670,6 +720,7 @@ MpdSession::Applied MpdSession::applyPlan(const MpdQueue::Rewrite &rewrite)
         size_t end = done;
         qsizetype bytes = 0;
         unsigned adds = 0;
+        std::vector<size_t> editOf; // for each command sent: its edit
         QString localRefusal;
         ++m_roundTrips;
         m_command->check(mpd_command_list_begin(c, true));
@@ -684,20 +735,29 @@ MpdSession::Applied MpdSession::applyPlan(const MpdQueue::Rewrite &rewrite)
                 if (!localRefusal.isEmpty())
                     break;
             }
-            const qsizetype size = utf8.size() + 32;
+            const qsizetype size = utf8.size() + 32 * (e.kind == QueueEdit::Delete ? e.to - e.from : 1);
             if (end > done && bytes + size > m_listLimit)
                 break;
             bytes += size;
             switch (e.kind) {
-            case QueueEdit::Delete:
-                m_command->check(mpd_send_delete_range(c, unsigned(e.from), unsigned(e.to)));
+            case QueueEdit::Delete: // from the end: the positions before are the queue's as known
+                for (int position = e.to - 1; position >= e.from; --position) {
+                    m_command->check(mpd_send_delete_id(c, unsigned(heldIds[size_t(position)])));
+                    editOf.push_back(end);
+                }
                 break;
             case QueueEdit::Move:
-                m_command->check(mpd_send_move_range(c, unsigned(e.from), unsigned(e.from + e.count), unsigned(e.to)));
+                if (e.item >= 0)
+                    m_command->check(mpd_send_move_id(c, unsigned(m_queue.at(e.item).id), unsigned(e.to)));
+                else // the entries just added at the end, into their places
+                    m_command->check(
+                        mpd_send_move_range(c, unsigned(e.from), unsigned(e.from + e.count), unsigned(e.to)));
+                editOf.push_back(end);
                 break;
             case QueueEdit::Add:
                 ++adds;
                 m_command->check(mpd_send_add_id_to(c, utf8.constData(), unsigned(e.to)));
+                editOf.push_back(end);
                 break;
             }
         }
@@ -705,7 +765,7 @@ MpdSession::Applied MpdSession::applyPlan(const MpdQueue::Rewrite &rewrite)
         // The daemon answers a list as a whole, after reading every file it adds.
         m_command->setTimeout(m_timeoutMs + adds * kPerAddMs);
         try {
-            for (size_t k = done; k < end; ++k) {
+            for (const size_t k : editOf) {
                 if (edits[k].kind == QueueEdit::Add) {
                     ids[k] = mpd_recv_song_id(c);
                     if (ids[k] < 0)
@@ -720,7 +780,7 @@ MpdSession::Applied MpdSession::applyPlan(const MpdQueue::Rewrite &rewrite)
                 message = localRefusal;
             }
         } catch (const MpdRefusal &refusal) {
-            failed = int(done) + refusal.index;
+            failed = int(editOf[std::min(size_t(refusal.index), editOf.size() - 1)]);
             failedCode = refusal.code;
             message = QString::fromStdString(refusal.what());
         }
@@ -833,11 +893,16 @@ int MpdSession::onAirIndex() const
 
 // ---- transport ----
 
-void MpdSession::playCurrent()
+void MpdSession::playEntry(EntryId entry)
 {
-    const int index = std::max(startIndex(), 0);
-    if (index >= m_queue.size())
+    if (!entry)
         return;
+    const int index = m_queue.indexOfKey(entry, m_selectedIndex);
+    if (index < 0) {
+        dropped(QStringLiteral("The song to play was removed from the list by another client meanwhile: "
+                               "nothing was started."));
+        return;
+    }
     const MpdQueue::Entry &e = m_queue.at(index);
     if (e.id < 0) {
         // The song on air plays on, and stays the entry the program reads as current.
@@ -863,9 +928,15 @@ void MpdSession::playCurrent()
     ++m_songChanges;
 }
 
-void MpdSession::moveBy(int delta)
+void MpdSession::moveBy(int delta, EntryId from, bool onAir)
 {
-    if (m_status.state != Stopped) {
+    const QString command = delta > 0 ? QStringLiteral("Next") : QStringLiteral("Prev");
+    if (onAir != (m_status.state != Stopped) || (onAir && m_airKey != from)) {
+        dropped(
+            QStringLiteral("%1 was not carried out: the song it was given for had already left the air.").arg(command));
+        return;
+    }
+    if (onAir) {
         m_cause = LeftBecause::Skipped;
         m_replaying = true; // previous at the first entry plays it again
         const auto done = qScopeGuard([this] {
@@ -876,7 +947,13 @@ void MpdSession::moveBy(int delta)
         return;
     }
     // The daemon skips only while playing; stopped, the position moves.
-    const int row = m_queue.rowOf(startIndex()) + delta;
+    const int index = m_queue.indexOfKey(from, m_selectedIndex);
+    if (index < 0) {
+        dropped(QStringLiteral("%1 was not carried out: its song was removed from the list by another client.")
+                    .arg(command));
+        return;
+    }
+    const int row = m_queue.rowOf(index) + delta;
     if (row < 0 || row >= m_queue.rowCount())
         return;
     m_selectedIndex = m_queue.indexOfRow(row);
@@ -884,10 +961,14 @@ void MpdSession::moveBy(int delta)
     ++m_songChanges;
 }
 
-void MpdSession::finishCurrent()
+void MpdSession::finishCurrent(EntryId onAir)
 {
-    if (m_status.state == Stopped || m_status.songId < 0)
+    if (m_status.state == Stopped || m_status.songId < 0 || m_airKey != onAir) {
+        if (onAir)
+            dropped(QStringLiteral("\"Finish song && stop\" was not carried out: the song it was given for "
+                                   "had already left the air."));
         return;
+    }
     if (!m_finishing)
         m_finishing = Finishing{0, m_status.single == MPD_SINGLE_UNKNOWN ? MPD_SINGLE_OFF : m_status.single};
     m_finishing->songId = m_status.songId;

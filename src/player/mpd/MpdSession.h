@@ -29,11 +29,19 @@ struct MpdLinks;
 // One connection carries the commands; a second one idles on player and queue
 // events, so song changes need no polling. Entries are followed by identity, and
 // the daemon's song changes are told as the entry that left (and why) and the one
-// that began. A list written is sent before any
-// command that follows it, as the fewest edits in one command list: the song on
-// air is never cleared away or restarted. A file the daemon refuses stays in the
-// list as an entry it does not hold, so rows and positions keep matching. A lost
-// daemon is looked for again every second and given back the list last written.
+// that began.
+//
+// The daemon's queue is shared: other consoles and clients write it too. A list
+// written is this console's edit of the list it knew, merged with what the others
+// did meanwhile (QueueMerge) and sent before any command that follows it, as the
+// fewest edits of entries by the daemon's song ids in one command list: nobody's
+// edit is undone, the song on air is never cleared away or restarted. An edit made
+// elsewhere is taken as it is and published as a changed list. A file the daemon
+// refuses stays in the list as an entry it does not hold, so rows and positions keep
+// matching. Commands carry the entry they were given for; one whose entry no longer
+// stands where it did when the daemon answers is dropped and told. A lost daemon is
+// looked for again every second; found again, its queue is taken as it is, unless it
+// came back empty (restarted), when it is given back the list it had.
 class MpdSession : public QObject {
     Q_OBJECT
 
@@ -43,13 +51,15 @@ public:
 
     // The first connection, waited for so that the program starts knowing whether the daemon is there.
     MpdSnapshot start();
-    void writeList(quint64 call, const std::vector<MpdQueue::Wanted> &entries);
-    void select(quint64 call, int row); // -1: the daemon's current song
-    void play(quint64 call);
+    // The console's new list (mine), edited from the list it knew (base).
+    void writeList(quint64 call, const std::vector<EntryId> &base, const std::vector<MpdQueue::Wanted> &mine);
+    void select(quint64 call, EntryId entry); // 0: the daemon's current song
+    void play(quint64 call, EntryId entry);   // the entry the console would start
     void stop(quint64 call);
     void pause(quint64 call);
-    void step(quint64 call, int delta);
-    void finish(quint64 call);
+    // From the entry on air (onAir), or stopped, from the entry a start would play.
+    void step(quint64 call, int delta, EntryId from, bool onAir);
+    void finish(quint64 call, EntryId onAir);
     void learnTags(const QList<EntryId> &keys);
     void refresh();
     // Leaves the daemon with the list last written, playing on.
@@ -81,6 +91,11 @@ private:
         int savedSingle;
     };
     enum class Outcome { Done, Refused, Full, Unknown, Indexed };
+    // A list of the console's not yet sent: mine, edited from base.
+    struct ListEdit {
+        std::vector<EntryId> base;
+        std::vector<MpdQueue::Wanted> mine;
+    };
     struct Applied {
         Outcome outcome = Outcome::Done;
         QString message;
@@ -114,6 +129,8 @@ private:
     void resync();
 
     void flush();
+    std::vector<MpdQueue::Wanted> target() const;
+    void dropped(const QString &why);
     Applied applyPlan(const MpdQueue::Rewrite &rewrite);
     bool indexNewFile(const QString &path);
     void ensureTags(int index);
@@ -125,9 +142,9 @@ private:
     int startIndex();
     int onAirIndex() const;
     MpdSnapshot::Row rowAt(int index) const;
-    void playCurrent();
-    void moveBy(int delta);
-    void finishCurrent();
+    void playEntry(EntryId entry);
+    void moveBy(int delta, EntryId from, bool onAir);
+    void finishCurrent(EntryId onAir);
     void changed() { m_rowsDirty = true; }
 
     const unsigned m_timeoutMs;
@@ -146,10 +163,11 @@ private:
     MpdQueue m_queue;
     EntryId m_selectedKey = 0; // the entry PlaylistPosition names, when written
     int m_selectedIndex = 0;
-    std::vector<MpdQueue::Wanted> m_wanted; // the list the caller wrote last
-    bool m_pending = false;                 // m_wanted is not yet the daemon's
-    bool m_haveWanted = false;
-    QSet<QString> m_indexed; // files indexed during this rewrite
+    std::optional<ListEdit> m_edit;             // not yet the daemon's
+    bool m_tidy = false;                        // a ghost the daemon has left is to go
+    std::vector<MpdQueue::Wanted> m_beforeLoss; // the rows when the daemon was lost
+    std::vector<EntryId> m_told;                // the rows as the console knows them
+    QSet<QString> m_indexed;                    // files indexed during this rewrite
     std::optional<Finishing> m_finishing;
     std::optional<std::pair<int, int>> m_reportedSong; // id and position last reported
     EntryId m_airKey = 0;                              // the entry on air, as last reported

@@ -44,7 +44,8 @@ struct MpdSnapshot {
     quint64 roundTrips = 0;
     // Since the snapshot before, in order.
     QList<AirEvent> airEvents;
-    QList<EntryId> learned; // entries whose titles and lengths became known
+    QList<EntryId> learned;   // entries whose titles and lengths became known
+    bool listChanged = false; // the rows are not the list the console wrote or was told last
 
     // The steady clock in ms that both threads time the song on air by.
     static qint64 now() { return QDeadlineTimer::current().deadline(); }

@@ -135,13 +135,14 @@ void addMoves(const std::vector<int> &target, const std::vector<bool> &onDaemon,
     struct Kept {
         int wanted;
         bool held;
+        int item;
     };
     std::vector<Kept> order; // the kept entries as they stand after the deletes
     std::vector<Kept> movers;
     for (size_t i = 0; i < target.size(); ++i) {
         if (target[i] < 0)
             continue;
-        order.push_back({target[i], bool(onDaemon[i])});
+        order.push_back({target[i], bool(onDaemon[i]), int(i)});
         if (!inPlace[i])
             movers.push_back(order.back());
     }
@@ -164,7 +165,7 @@ void addMoves(const std::vector<int> &target, const std::vector<bool> &onDaemon,
         order.insert(order.begin() + to, mover);
         const int toPosition = heldBefore(to);
         if (mover.held && from != toPosition)
-            edits.push_back({.kind = QueueEdit::Move, .from = from, .to = toPosition});
+            edits.push_back({.kind = QueueEdit::Move, .from = from, .to = toPosition, .item = mover.item});
     }
 }
 

@@ -15,6 +15,7 @@ struct QueueEdit {
     int count = 1;     // Move: how many entries
     int wanted = -1;   // Add: index of the entry in the wanted list
     int placedBy = -1; // Add: the edit after which the entry stands at its place (itself, or a Move)
+    int item = -1;     // Move of a kept entry: its index in the current list (-1: entries just added)
 };
 
 // The edits that turn a queue into the wanted list while keeping every entry it
