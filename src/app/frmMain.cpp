@@ -26,6 +26,7 @@
 #include <QSlider>
 #include <QStatusBar>
 #include <QStyle>
+#include <QTime>
 #include <QToolBar>
 #include <QTreeWidget>
 
@@ -333,6 +334,8 @@ void frmMain::wire()
     connect(&m_broadcast, &broadcast::Broadcast::began, this, [this] { skipOnError([this] { markRowOnAir(); }); });
     connect(&m_broadcast, &broadcast::Broadcast::learned, this,
             entry([this](const QList<player::EntryId> &ids) { learned(ids); }));
+    connect(&Winamp, &player::Player::PlaylistChanged, this, entry([this] { followPlayerList(); }));
+    connect(&Winamp, &player::Player::Notice, this, [this](const QString &text) { showNotice(text); });
     // Shown as a handler's failure is: the call that met it has long returned.
     connect(&Winamp, &player::Player::Failure, this,
             entry([](const QString &message) { throw player::PlayerError(message.toStdString()); }));
@@ -529,6 +532,29 @@ void frmMain::takeOverBroadcast()
     markRowOnAir();
     if (const int row = m_broadcast.onAirRow())
         pls.SelectIndex(Integer(row));
+}
+
+// Another console or client of a shared player changed its list: the rows become its entries,
+// the selection and the playing frame stay with theirs.
+void frmMain::followPlayerList()
+{
+    const player::EntryId selected = pls.Selected > 0 ? pls.ItemId(pls.Selected) : 0;
+    pls.Clear();
+    for (const broadcast::Broadcast::Row &row : m_broadcast.followPlayer()) {
+        const QString time =
+            row.known && row.seconds > 0 ? broadcast::BroadcastClock::duration(row.seconds) : UnknownTime;
+        pls.AddItem(row.path, row.path, row.title, time, row.seconds, row.id);
+    }
+    markRowOnAir();
+    if (const int row = m_broadcast.rowOf(selected))
+        pls.SelectIndex(Integer(row));
+    showNotice(QStringLiteral("The list was changed by another console or client of the player: it shows the "
+                              "player's list."));
+}
+
+void frmMain::showNotice(const QString &text)
+{
+    statusPanels[0]->setText(QTime::currentTime().toString(QStringLiteral("HH:mm:ss ")) + text);
 }
 
 void frmMain::UpdatePlaylistFromWinamp()

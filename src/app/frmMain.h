@@ -152,6 +152,8 @@ private:
     void PlayListToWinamp();
     void WinampToPlaylist();
     void takeOverBroadcast();
+    void followPlayerList();
+    void showNotice(const QString &text);
     void UpdatePlaylistFromWinamp();
     void playSelectedRow();
     void markRowOnAir();

@@ -78,17 +78,35 @@ void Broadcast::learnNewRows(const QHash<EntryId, int> &before)
         infoLearned(fresh, false);
 }
 
-std::vector<Broadcast::Row> Broadcast::takeOver()
+std::vector<Broadcast::Row> Broadcast::playerRows() const
 {
     std::vector<Row> rows;
     const Long n = m_player.PlaylistLength();
     rows.reserve(size_t(std::max<Long>(0, n)));
     for (Long p = 0; p < n; ++p) {
         const EntryId id = m_player.PlaylistEntry(p);
+        if (const int row = rowOf(id)) {
+            rows.push_back(m_rows[size_t(row - 1)]);
+            continue;
+        }
         const player::EntryInfo info = m_player.entryInfo(id);
         // A length not known yet counts as a row added from a path does, until it is learned.
         rows.push_back({id, info.path, info.seconds < 0 ? 1 : info.seconds, info.seconds >= 0, info.title});
     }
+    return rows;
+}
+
+std::vector<Broadcast::Row> Broadcast::followPlayer()
+{
+    follow(playerRows());
+    return m_rows;
+}
+
+std::vector<Broadcast::Row> Broadcast::takeOver()
+{
+    m_rows.clear();
+    m_rowOf.clear();
+    std::vector<Row> rows = playerRows();
     m_rows = rows;
     reindex();
     m_onAir = m_player.OnAirEntry();

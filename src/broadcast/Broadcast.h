@@ -44,6 +44,9 @@ public:
     // The rows of the player's list as it plays on: a console that starts while its player is on
     // air takes the broadcast over, and "Play" continues after the song on air.
     std::vector<Row> takeOver();
+    // Another writer changed the player's list: its entries are the rows now, with what is known
+    // of each row kept. What follows the song on air and where "Play" goes on follow as for an edit.
+    std::vector<Row> followPlayer();
 
     EntryId onAir() const { return m_onAir; }
     int onAirRow() const { return rowOf(m_onAir); } // 0 also while a song whose row is gone plays on
@@ -76,6 +79,7 @@ private:
     void entryLeft(EntryId id);
     // announced: the player said so; otherwise only a known length tells that its tags were read.
     void infoLearned(const QList<EntryId> &ids, bool announced);
+    std::vector<Row> playerRows() const;
     EntryId successor(const std::vector<Row> &old, EntryId gone) const;
     void reindex();
     QHash<EntryId, int> follow(std::vector<Row> rows); // the rows' places before
