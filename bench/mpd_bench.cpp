@@ -51,13 +51,23 @@ void carriedOut(const MpdPlayer &mpd)
 // looks a name up among its folder's entries one by one), named by absolute
 // path as an operator drops them.
 struct Media {
+    const MpdDaemon *daemon = nullptr;
     QString onAir;
     QStringList files;
 };
 
+int queueLength(const MpdDaemon &daemon)
+{
+    for (const QString &line : daemon.command("status").split('\n'))
+        if (line.startsWith("playlistlength: "))
+            return line.mid(16).toInt();
+    return -1;
+}
+
 Media makeMedia(const MpdDaemon &daemon, const ToneFiles &tones, int count)
 {
     Media media;
+    media.daemon = &daemon;
     const QString music = daemon.musicFolder();
     media.onAir = music + "/on-air.ogg";
     if (!QFile::copy(tones.make("on-air.ogg", 600, "On Air"), media.onAir))
@@ -75,9 +85,17 @@ Media makeMedia(const MpdDaemon &daemon, const ToneFiles &tones, int count)
     return media;
 }
 
-// Only the song on air in the queue, playing.
+// Only the song on air in the queue, playing. The plain clients measured beside the binding
+// are other writers of the daemon's queue: the binding takes their edits first, as a console
+// would, so that its list is the daemon's before it writes.
 void onAirOnly(MpdPlayer &mpd, const Media &media)
 {
+    const QDeadlineTimer until(60000);
+    while (!mpd.caughtUp() || mpd.PlaylistLength() != queueLength(*media.daemon)) {
+        if (until.hasExpired())
+            throw std::runtime_error("the binding did not take the daemon's queue");
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    }
     mpd.ClearPlaylist();
     appendRow(mpd, media.onAir);
     mpd.setPlaylistPosition(0);

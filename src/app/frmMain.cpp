@@ -567,6 +567,8 @@ void frmMain::UpdatePlaylistFromWinamp()
     const Long rows = std::min<Long>(n, pls.ListCount);
     for (Long p = 0; p < rows; ++p) {
         const Integer row = Integer(p + 1);
+        if (Winamp.PlaylistEntry(p) != pls.ItemId(row))
+            continue; // another song's title must never land on this row
         pls.GetData(row);
         if (Winamp.PlaylistTitle(p) != pls.gTitle)
             pls.RefreshTitle(Winamp.PlaylistTitle(p), row);

@@ -379,6 +379,36 @@ TEST_P(Broadcast, ANameThatIsNotUtf8IsRefusedAtTheDropAndAFolderRowSaysSoWhenPla
     EXPECT_EQ(dialogs.messages.size(), 2u);
 }
 
+// A shared daemon: another client's edit becomes the window's rows, each row still its own song
+// (its title, its entry), and a row played afterwards airs its own song.
+TEST_P(Broadcast, AnotherClientsEditOfASharedDaemonBecomesTheRows)
+{
+    if (!engine.daemon)
+        GTEST_SKIP() << "only a daemon has other clients";
+    drop({a, b, c});
+    form->cmdStartQueue_Click();
+    ASSERT_TRUE(waitAir(a));
+    QString idOfB;
+    const QStringList files = engine.daemon->command("playlistinfo").split('\n');
+    for (int i = 0; i < files.size(); ++i)
+        if (files[i] == "file: " + b)
+            idOfB = field(files.mid(i).join('\n'), "Id");
+    engine.daemon->command("deleteid " + idOfB);
+    engine.daemon->command("add \"" + d + "\"");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return rowFiles() == QStringList{a, c, d}; }, Patience))
+        << rowFiles().join(", ").toStdString();
+    EXPECT_TRUE(form->statusPanels[0]->text().contains("changed by another console or client"));
+    EXPECT_EQ(form->pls.Playing, 1);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return title(2) == "Gamma"; }, Patience));
+    for (int row = 1; row <= 3; ++row)
+        EXPECT_EQ(form->pls.ItemId(ui::Integer(row)), player().PlaylistEntry(row - 1));
+
+    form->pls.SelectIndex(3);
+    form->mnuPlsPlay_Click();
+    EXPECT_TRUE(waitAir(d));
+    EXPECT_TRUE(dialogs.messages.empty());
+}
+
 INSTANTIATE_TEST_SUITE_P(Players, Broadcast, ::testing::Values("mpv", "mpd"),
                          [](const auto &info) { return info.param; });
 
