@@ -102,7 +102,8 @@ private:
     void close();
 
     const MpdMusicFolder m_musicFolder;
-    QThread m_thread;
+    const unsigned m_timeoutMs;
+    QThread *m_thread;     // left to delete itself when Exit cannot wait for it
     MpdSession *m_session; // lives on m_thread
     MpdSnapshot m_known;   // the session's word
     MpdSnapshot m_view;    // m_known with m_calls laid over it

@@ -9,6 +9,7 @@
 #include <QSet>
 #include <QStringList>
 #include <QTimer>
+#include <array>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -75,6 +76,9 @@ private:
         unsigned version = 0;
         unsigned length = 0;
         int single = 0; // mpd_single_state
+        bool consume = false;
+        bool random = false;
+        bool repeat = false;
     };
     struct Finishing {
         int songId;
@@ -90,6 +94,8 @@ private:
     void serve(quint64 call, bool isCommand, const std::function<void()> &work);
     void flushQuietly();
     QString deniedCommand();
+    void tellRefusal(const QString &daemonText);
+    void noticeModes();
     void publish();
     MpdSnapshot snapshot();
 
@@ -128,16 +134,19 @@ private:
     void playCurrent();
     void moveBy(int delta);
     void finishCurrent();
+    void refuseUnreadableFile();
     void changed() { m_rowsDirty = true; }
 
     const unsigned m_timeoutMs;
-    const MpdMusicFolder m_musicFolder;
+    MpdMusicFolder m_musicFolder;
     std::unique_ptr<MpdConnection> m_command;
     std::unique_ptr<MpdConnection> m_idle;
     std::unique_ptr<QSocketNotifier> m_idleNotifier;
     bool m_localSocket = false;
     QString m_denied;
-    QTimer m_retry; // children, so that they move to the session's thread with it
+    QString m_refusalTold;         // the daemon's refusal of this client, told once
+    std::array<bool, 3> m_modes{}; // consume, random, repeat, as last told
+    QTimer m_retry;                // children, so that they move to the session's thread with it
     QFutureWatcher<std::shared_ptr<MpdLinks>> m_connecting;
     bool m_closed = false;
 
