@@ -2,6 +2,7 @@
 
 #include "MpdDaemon.h"
 #include "ToneFiles.h"
+#include "UiPrinters.h"
 #include "ui/EntryId.h"
 
 #include <QFile>
