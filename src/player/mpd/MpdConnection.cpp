@@ -13,7 +13,10 @@ MpdConnection::MpdConnection(unsigned timeoutMs) : m_connection(mpd_connection_n
     if (mpd_connection_get_error(m_connection) != MPD_ERROR_SUCCESS) {
         // The message names at most the host, never the password.
         const std::string message = mpd_connection_get_error_message(m_connection);
+        const bool denied = mpd_connection_get_error(m_connection) == MPD_ERROR_SERVER; // the password
         mpd_connection_free(m_connection);
+        if (denied)
+            throw MpdDenied(message);
         throw MpdConnectionLost(message);
     }
 }
@@ -30,6 +33,22 @@ bool MpdConnection::isLocal() const
 }
 
 void MpdConnection::setTimeout(unsigned ms) { mpd_connection_set_timeout(m_connection, ms); }
+
+QString MpdConnection::musicDirectory()
+{
+    QString folder;
+    try {
+        check(mpd_send_command(m_connection, "config", nullptr));
+        if (mpd_pair *pair = mpd_recv_pair_named(m_connection, "music_directory")) {
+            folder = QString::fromUtf8(pair->value);
+            mpd_return_pair(m_connection, pair);
+        }
+        check(mpd_response_finish(m_connection));
+    } catch (const MpdRefusal &) {
+        return {};
+    }
+    return folder;
+}
 
 void MpdConnection::fail()
 {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QString>
 #include <stdexcept>
 #include <string>
 
@@ -23,11 +24,18 @@ public:
     using std::runtime_error::runtime_error;
 };
 
+// The daemon took the connection and refused this client at once (a wrong password):
+// what() is the daemon's own text.
+class MpdDenied : public MpdConnectionLost {
+public:
+    using MpdConnectionLost::MpdConnectionLost;
+};
+
 // One connection to the daemon that MPD_HOST and MPD_PORT name, as libmpdclient
 // reads them (a password in MPD_HOST is sent by libmpdclient and never kept here).
 class MpdConnection {
 public:
-    // Blocks for at most timeoutMs (0: MPD_TIMEOUT's seconds). Throws MpdConnectionLost.
+    // Blocks for at most timeoutMs (0: MPD_TIMEOUT's seconds). Throws MpdConnectionLost, or MpdDenied.
     explicit MpdConnection(unsigned timeoutMs);
     ~MpdConnection();
     MpdConnection(const MpdConnection &) = delete;
@@ -38,6 +46,9 @@ public:
     // On the daemon's local socket rather than TCP: only there may absolute paths be added.
     bool isLocal() const;
     void setTimeout(unsigned ms);
+    // The daemon's music directory as it sees it; empty unless on the local socket with
+    // the admin permission.
+    QString musicDirectory();
 
     // Turns the failure of the last libmpdclient call into MpdRefusal or MpdConnectionLost.
     [[noreturn]] void fail();

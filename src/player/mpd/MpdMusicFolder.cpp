@@ -5,13 +5,22 @@
 
 namespace player {
 
-MpdMusicFolder::MpdMusicFolder(const QString &folder) : m_folder(folder.isEmpty() ? QString() : QDir::cleanPath(folder))
+MpdMusicFolder::MpdMusicFolder(const QString &folder)
+    : m_given(folder.isEmpty() ? QString() : QDir::cleanPath(folder)), m_folder(m_given)
 {
 }
 
 MpdMusicFolder MpdMusicFolder::fromEnvironment()
 {
     return MpdMusicFolder(qEnvironmentVariable("TARVIKA_MPD_MUSIC_DIR"));
+}
+
+void MpdMusicFolder::learn(const QString &daemonFolder)
+{
+    if (!m_given.isEmpty())
+        return;
+    // A storage URL (nfs://, smb://) names nothing on this machine.
+    m_folder = daemonFolder.startsWith('/') ? QDir::cleanPath(daemonFolder) : QString();
 }
 
 MpdMusicFolder::Name MpdMusicFolder::toDaemon(const QString &path, bool localSocket) const

@@ -5,12 +5,16 @@
 namespace player {
 
 // The folder through which this machine sees the daemon's music directory
-// (TARVIKA_MPD_MUSIC_DIR, say a network share's mount point). Over TCP the
-// daemon takes only paths relative to its music directory.
+// (TARVIKA_MPD_MUSIC_DIR, say a network share's mount point; else, over the local
+// socket, the daemon's own). Over TCP the daemon takes only paths relative to its
+// music directory.
 class MpdMusicFolder {
 public:
     explicit MpdMusicFolder(const QString &folder);
     static MpdMusicFolder fromEnvironment();
+    // The daemon's own music directory, used when no folder was given: the daemon
+    // lists its files relative to it, and they must read as the paths appended.
+    void learn(const QString &daemonFolder);
 
     struct Name {
         QString uri;     // what the daemon is sent
@@ -25,6 +29,7 @@ public:
 private:
     static QString relativeTo(const QString &path, const QString &folder);
 
+    QString m_given;
     QString m_folder;
 };
 

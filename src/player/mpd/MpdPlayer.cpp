@@ -5,7 +5,7 @@
 #include "player/mpd/MpdMusicFolder.h"
 #include "player/mpd/MpdSession.h"
 
-#include <QFileInfo>
+#include <QDeadlineTimer>
 #include <QHash>
 #include <csignal>
 
@@ -15,6 +15,7 @@ namespace {
 
 constexpr unsigned kDefaultTimeoutMs = 3000; // libmpdclient's own default (30 s) would leave the daemon lost for long
 constexpr qint64 kRefreshMs = 500;           // the time played is asked again at most this often
+constexpr unsigned kExitMarginMs = 2000;     // beyond the timeout, for the session to close and end
 
 unsigned baseTimeoutMs()
 {
@@ -24,19 +25,21 @@ unsigned baseTimeoutMs()
 
 } // namespace
 
-MpdPlayer::MpdPlayer(QObject *parent) : Player(parent), m_musicFolder(MpdMusicFolder::fromEnvironment())
+MpdPlayer::MpdPlayer(QObject *parent)
+    : Player(parent), m_musicFolder(MpdMusicFolder::fromEnvironment()), m_timeoutMs(baseTimeoutMs()),
+      m_thread(new QThread)
 {
     // libmpdclient writes without MSG_NOSIGNAL: a daemon gone mid-write must not end the program.
     std::signal(SIGPIPE, SIG_IGN);
     qRegisterMetaType<MpdSnapshot>();
 
-    m_session = new MpdSession(baseTimeoutMs(), m_musicFolder);
-    m_session->moveToThread(&m_thread);
+    m_session = new MpdSession(m_timeoutMs, m_musicFolder);
+    m_session->moveToThread(m_thread);
     connect(m_session, &MpdSession::published, this, &MpdPlayer::adopt);
     connect(m_session, &MpdSession::failed, this, &Player::Failure);
     connect(m_session, &MpdSession::noticed, this, &Player::Notice);
-    m_thread.setObjectName(QStringLiteral("mpd"));
-    m_thread.start();
+    m_thread->setObjectName(QStringLiteral("mpd"));
+    m_thread->start();
     // The one wait: the program starts knowing whether the daemon is there, and what it plays.
     MpdSnapshot first;
     QMetaObject::invokeMethod(
@@ -44,6 +47,8 @@ MpdPlayer::MpdPlayer(QObject *parent) : Player(parent), m_musicFolder(MpdMusicFo
     m_known = m_view = first;
 }
 
+// Exit waits for the session no longer than for the daemon: held longer (by a share that hangs),
+// it is left to end on its own.
 MpdPlayer::~MpdPlayer()
 {
     close();
@@ -51,7 +56,9 @@ MpdPlayer::~MpdPlayer()
         delete s; // on its own thread, where its timers and notifier live
         QThread::currentThread()->quit();
     });
-    m_thread.wait();
+    connect(m_thread, &QThread::finished, m_thread, &QObject::deleteLater);
+    if (m_thread->wait(QDeadlineTimer(qint64(m_timeoutMs) + kExitMarginMs)))
+        delete m_thread;
 }
 
 // ---- the calls, passed on in order ----
@@ -330,18 +337,13 @@ void MpdPlayer::sendTagRequests()
                               [s = m_session, keys = std::exchange(m_tagsToAsk, {})] { s->learnTags(keys); });
 }
 
-// A file this machine can see and the daemon could not play, told before anything is sent,
-// in the embedded engine's words.
+// A name the daemon could not be sent, told before anything is sent, in the embedded engine's
+// words. The file itself is looked at by the session: the disk may hang.
 QString MpdPlayer::problemOf(const QString &path) const
 {
     if (QString why = PlayableFile::nameProblem(path); !why.isEmpty())
         return why;
-    const MpdMusicFolder::Name name = m_musicFolder.toDaemon(path, m_known.localSocket);
-    if (!name.refusal.isEmpty())
-        return name.refusal;
-    if (!QFileInfo(path).isAbsolute()) // the daemon's own name, or a stream
-        return {};
-    return PlayableFile::problem(path);
+    return m_musicFolder.toDaemon(path, m_known.localSocket).refusal;
 }
 
 // ---- the operations ----

@@ -24,9 +24,10 @@ class MpdSession;
 // the calls it has not carried out yet laid over it, so they see every earlier
 // write. The entries' began and left are emitted once the snapshot that tells them
 // is adopted, so that reads in the handlers agree. What only the daemon can refuse (a file it cannot read, a full
-// queue) arrives later, through Failure; what can be told here (a file that cannot be opened, a name the daemon cannot
-// be sent) is thrown at once. Without a daemon every call answers as for a player that is not running, and the binding
-// reconnects by itself, giving the daemon back the list last written.
+// queue), and a file that cannot be opened here (the disk may hang: it is looked at on the session's thread), arrive
+// later, through Failure; a name the daemon cannot be sent is thrown at once. Without a daemon every call answers as
+// for a player that is not running, and the binding reconnects by itself, giving the daemon back the list last
+// written. Exit waits for the session at most MPD_TIMEOUT and a little more.
 class MpdPlayer : public Player {
     Q_OBJECT
 
@@ -106,7 +107,8 @@ private:
     void close();
 
     const MpdMusicFolder m_musicFolder;
-    QThread m_thread;
+    const unsigned m_timeoutMs;
+    QThread *m_thread;     // left to delete itself when Exit cannot wait for it
     MpdSession *m_session; // lives on m_thread
     MpdSnapshot m_known;   // the session's word
     MpdSnapshot m_view;    // m_known with m_calls laid over it

@@ -1,11 +1,13 @@
 #include "player/mpd/MpdSession.h"
 
 #include "player/FileNameTitle.h"
+#include "player/PlayableFile.h"
 #include "player/mpd/MpdConnection.h"
 #include "player/mpd/MpdIndexing.h"
 #include "player/mpd/QueueMerge.h"
 #include "ui/Numeric.h"
 
+#include <QFileInfo>
 #include <QScopeGuard>
 #include <QSocketNotifier>
 #include <QtConcurrent/QtConcurrentRun>
@@ -19,6 +21,7 @@ namespace player {
 struct MpdLinks {
     std::unique_ptr<MpdConnection> command;
     std::unique_ptr<MpdConnection> idle;
+    QString denied; // the daemon's text, when it refused this client
 };
 
 namespace {
@@ -30,7 +33,7 @@ constexpr unsigned kResyncChunk = 2048;
 constexpr qsizetype kListLimit = 1024 * 1024; // half the daemon's default max_command_list_size
 constexpr int kMaxPathBytes = 3000;           // libmpdclient builds each command line in 4 KiB
 constexpr int kRefusalsShown = 5;
-constexpr auto kIdleMask = mpd_idle(MPD_IDLE_QUEUE | MPD_IDLE_PLAYER);
+constexpr auto kIdleMask = mpd_idle(MPD_IDLE_QUEUE | MPD_IDLE_PLAYER | MPD_IDLE_OPTIONS);
 
 std::shared_ptr<MpdLinks> openLinks(unsigned timeoutMs)
 {
@@ -38,7 +41,9 @@ std::shared_ptr<MpdLinks> openLinks(unsigned timeoutMs)
     try {
         links->command = std::make_unique<MpdConnection>(timeoutMs);
         links->idle = std::make_unique<MpdConnection>(timeoutMs);
-    } catch (const std::exception &) {
+    } catch (const std::exception &e) {
+        if (dynamic_cast<const MpdDenied *>(&e))
+            links->denied = QString::fromUtf8(e.what());
         links->command.reset();
         links->idle.reset();
     }
@@ -73,6 +78,13 @@ QString summary(const QStringList &refusals)
 std::function<bool(mpd_connection *)> sendSingle(int state)
 {
     return [state](mpd_connection *c) { return mpd_send_single_state(c, mpd_single_state(state)); };
+}
+
+// The single mode a finish-and-stop gives back. A oneshot (another finish's, here or on
+// another console) ends with the song on air: given back, it would stop a later song.
+int singleToRestore(int single)
+{
+    return single == MPD_SINGLE_ONESHOT || single == MPD_SINGLE_UNKNOWN ? MPD_SINGLE_OFF : single;
 }
 
 // A file the daemon refused, or one without a length, counts 0.
@@ -340,6 +352,8 @@ void MpdSession::noteLearned(QList<EntryId> &learned)
 
 void MpdSession::adopt(std::shared_ptr<MpdLinks> links)
 {
+    if (!links->denied.isEmpty() && !m_closed)
+        tellRefusal(links->denied);
     if (m_closed || m_command || !links->command) {
         if (!m_closed && !m_command)
             m_retry.start();
@@ -354,18 +368,35 @@ void MpdSession::adopt(std::shared_ptr<MpdLinks> links)
         m_idleNotifier = std::make_unique<QSocketNotifier>(m_idle->fd(), QSocketNotifier::Read);
         connect(m_idleNotifier.get(), &QSocketNotifier::activated, this, &MpdSession::idleReadable);
         m_denied = deniedCommand();
+        if (m_localSocket) // before the queue is read: its names are relative to it
+            m_musicFolder.learn(m_command->musicDirectory());
         resync();
         // A daemon that came back empty was restarted: it gets the list it had back, with
         // what was written meanwhile. Otherwise its queue stands, edited by what was written.
         if (m_queue.size() == 0 && (!m_beforeLoss.empty() || m_edit))
             m_edit = ListEdit{{}, m_edit ? m_edit->mine : m_beforeLoss};
         m_beforeLoss.clear();
+        noticeModes();
         flushQuietly();
-    } catch (const std::exception &) { // lost again, or the daemon refuses this client
+    } catch (const MpdRefusal &refusal) { // the daemon refuses this client what it needs
+        lose();
+        tellRefusal(QString::fromUtf8(refusal.what()));
+        return;
+    } catch (const std::exception &) { // lost again
         lose();
         return;
     }
+    m_refusalTold.clear();
     m_retry.stop();
+}
+
+// Said once, not at every attempt to connect: the daemon answers the same until its settings change.
+void MpdSession::tellRefusal(const QString &daemonText)
+{
+    if (daemonText == m_refusalTold)
+        return;
+    m_refusalTold = daemonText;
+    emit failed(QStringLiteral("The Music Player Daemon refuses this program: %1").arg(daemonText));
 }
 
 void MpdSession::reconnect()
@@ -420,10 +451,13 @@ void MpdSession::pollIdle()
     if (m_command && readable(m_command->fd()))
         m_command = std::make_unique<MpdConnection>(m_timeoutMs);
     while (m_idle && readable(m_idle->fd())) {
-        if (mpd_recv_idle(m_idle->get(), false) == 0)
+        const unsigned events = mpd_recv_idle(m_idle->get(), false);
+        if (events == 0)
             m_idle->fail();
         m_idle->check(mpd_send_idle_mask(m_idle->get(), kIdleMask));
         refreshStatus();
+        if (events & MPD_IDLE_OPTIONS)
+            noticeModes();
     }
 }
 
@@ -460,6 +494,9 @@ MpdSession::Status MpdSession::toStatus(const mpd_status *raw)
     s.version = mpd_status_get_queue_version(raw);
     s.length = mpd_status_get_queue_length(raw);
     s.single = mpd_status_get_single_state(raw);
+    s.consume = mpd_status_get_consume(raw);
+    s.random = mpd_status_get_random(raw);
+    s.repeat = mpd_status_get_repeat(raw);
     return s;
 }
 
@@ -530,6 +567,22 @@ void MpdSession::dropStaleGhost()
     const int ghost = m_queue.ghost();
     if (ghost >= 0 && (m_status.state == Stopped || m_queue.at(ghost).id != m_status.songId))
         m_tidy = true;
+}
+
+// Modes another client set are the station's choice and stay on; each breaks something the
+// operator counts on, so it is told each time it is turned on.
+void MpdSession::noticeModes()
+{
+    const std::array<std::pair<bool, const char *>, 3> modes{{
+        {m_status.consume, "The daemon's consume mode is on: each song leaves the list when it has played."},
+        {m_status.random, "The daemon's random mode is on: songs play out of the list's order."},
+        {m_status.repeat, "The daemon's repeat mode is on: the list starts again after its last song."},
+    }};
+    for (size_t i = 0; i < modes.size(); ++i) {
+        if (modes[i].first && !m_modes[i])
+            emit noticed(QString::fromLatin1(modes[i].second));
+        m_modes[i] = modes[i].first;
+    }
 }
 
 // Finish-and-stop: single oneshot makes the daemon pause at the start of the
@@ -631,6 +684,8 @@ QString MpdSession::deniedCommand()
         mpd_return_pair(c, pair);
     }
     m_command->check(mpd_response_finish(c));
+    if (denied.contains(QLatin1String("status")))
+        fetchStatus(); // refused: a client that cannot even look is told so in the daemon's words
     for (const char *needed : {"playid", "stop", "addid"})
         if (denied.contains(QLatin1String(needed)))
             return QStringLiteral("The Music Player Daemon gives this program no permission for \"%1\".").arg(needed);
@@ -893,6 +948,19 @@ int MpdSession::onAirIndex() const
 
 // ---- transport ----
 
+// The file is looked at here, not on the window's thread: a share that hangs holds only this one.
+void MpdSession::refuseUnreadableFile(int index)
+{
+    if (!QFileInfo(m_queue.at(index).path).isAbsolute()) // the daemon's name, a stream
+        return;
+    const QString problem = PlayableFile::problem(m_queue.at(index).path);
+    if (problem.isEmpty())
+        return;
+    if (m_status.state != Stopped)
+        m_selectedKey = 0; // the song on air plays on, and stays the current entry
+    throw PlayerError(problem.toStdString());
+}
+
 void MpdSession::playEntry(EntryId entry)
 {
     if (!entry)
@@ -903,6 +971,7 @@ void MpdSession::playEntry(EntryId entry)
                                "nothing was started."));
         return;
     }
+    refuseUnreadableFile(index);
     const MpdQueue::Entry &e = m_queue.at(index);
     if (e.id < 0) {
         // The song on air plays on, and stays the entry the program reads as current.
@@ -970,7 +1039,7 @@ void MpdSession::finishCurrent(EntryId onAir)
         return;
     }
     if (!m_finishing)
-        m_finishing = Finishing{0, m_status.single == MPD_SINGLE_UNKNOWN ? MPD_SINGLE_OFF : m_status.single};
+        m_finishing = Finishing{0, singleToRestore(m_status.single)};
     m_finishing->songId = m_status.songId;
     if (mpd_connection_cmp_server_version(m_command->get(), 0, 21, 0) < 0)
         perform({[](mpd_connection *c) { return mpd_send_single(c, true); }}); // before 0.21: stops after the song

@@ -9,6 +9,7 @@
 #include <QSet>
 #include <QStringList>
 #include <QTimer>
+#include <array>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -85,6 +86,9 @@ private:
         unsigned version = 0;
         unsigned length = 0;
         int single = 0; // mpd_single_state
+        bool consume = false;
+        bool random = false;
+        bool repeat = false;
     };
     struct Finishing {
         int songId;
@@ -105,6 +109,8 @@ private:
     void serve(quint64 call, bool isCommand, const std::function<void()> &work);
     void flushQuietly();
     QString deniedCommand();
+    void tellRefusal(const QString &daemonText);
+    void noticeModes();
     void publish();
     MpdSnapshot snapshot();
 
@@ -145,16 +151,19 @@ private:
     void playEntry(EntryId entry);
     void moveBy(int delta, EntryId from, bool onAir);
     void finishCurrent(EntryId onAir);
+    void refuseUnreadableFile(int index);
     void changed() { m_rowsDirty = true; }
 
     const unsigned m_timeoutMs;
-    const MpdMusicFolder m_musicFolder;
+    MpdMusicFolder m_musicFolder;
     std::unique_ptr<MpdConnection> m_command;
     std::unique_ptr<MpdConnection> m_idle;
     std::unique_ptr<QSocketNotifier> m_idleNotifier;
     bool m_localSocket = false;
     QString m_denied;
-    QTimer m_retry; // children, so that they move to the session's thread with it
+    QString m_refusalTold;         // the daemon's refusal of this client, told once
+    std::array<bool, 3> m_modes{}; // consume, random, repeat, as last told
+    QTimer m_retry;                // children, so that they move to the session's thread with it
     QFutureWatcher<std::shared_ptr<MpdLinks>> m_connecting;
     bool m_closed = false;
 
