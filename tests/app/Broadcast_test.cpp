@@ -395,7 +395,11 @@ TEST_P(Broadcast, AnotherClientsEditOfASharedDaemonBecomesTheRows)
             idOfB = field(files.mid(i).join('\n'), "Id");
     engine.daemon->command("deleteid " + idOfB);
     engine.daemon->command("add \"" + d + "\"");
-    ASSERT_TRUE(QTest::qWaitFor([&] { return rowFiles() == QStringList{a, c, d}; }, Patience))
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            return rowFiles() == QStringList{a, c, d};
+        },
+        Patience))
         << rowFiles().join(", ").toStdString();
     EXPECT_TRUE(form->statusPanels[0]->text().contains("changed by another console or client"));
     EXPECT_EQ(form->pls.Playing, 1);

@@ -173,6 +173,7 @@ void MpdQueue::setTags(Entry &e, const mpd_song *song)
     e.artist = tag(MPD_TAG_ARTIST);
     e.durationMs = mpd_song_get_duration_ms(song);
     e.tagged = true;
+    e.shown.clear();
 }
 
 void MpdQueue::copyTags(int index, const Entry &from)
@@ -182,6 +183,7 @@ void MpdQueue::copyTags(int index, const Entry &from)
     e.artist = from.artist;
     e.durationMs = from.durationMs;
     e.tagged = true;
+    e.shown.clear();
 }
 
 void MpdQueue::locateGhost()

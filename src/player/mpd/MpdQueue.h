@@ -28,7 +28,8 @@ public:
         QString artist;
         unsigned durationMs = 0;
         bool tagged = false;
-        QString refusal; // why the daemon does not hold it
+        QString refusal;       // why the daemon does not hold it
+        mutable QString shown; // the title as rows word it, once asked for; tags change it
     };
     // One entry of the list the caller wrote.
     struct Wanted {

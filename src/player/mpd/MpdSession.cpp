@@ -328,7 +328,9 @@ MpdSnapshot::Row MpdSession::rowAt(int index) const
     if (index < 0 || index >= m_queue.size())
         return {QString(), QString(), 0, QString()};
     const MpdQueue::Entry &e = m_queue.at(index);
-    return {e.path, entryTitle(e.artist, e.title, e.path), seconds(e), e.refusal, e.key};
+    if (e.shown.isNull()) // worded once: a long list is published after every call
+        e.shown = entryTitle(e.artist, e.title, e.path);
+    return {e.path, e.shown, seconds(e), e.refusal, e.key};
 }
 
 // The entries whose titles and lengths are known and were not in the snapshot before (a
@@ -850,6 +852,10 @@ MpdSession::Applied MpdSession::applyPlan(const MpdQueue::Rewrite &rewrite)
     const QString refusedPath = failed >= 0 ? rewrite.target[edits[failed].wanted].path : QString();
     const bool indexed =
         failedCode == MPD_SERVER_ERROR_NO_EXIST && indexNewFile(m_musicFolder.toDaemon(refusedPath, m_localSocket).uri);
+    // A file this machine can look at is refused in the words the embedded engine would use.
+    if (failed >= 0 && !full && !indexed && QFileInfo(refusedPath).isAbsolute())
+        if (const QString local = PlayableFile::problem(refusedPath); !local.isEmpty())
+            message = local;
     m_queue.rebuild(rewrite, ids, failed, full, indexed, message);
     changed();
 
