@@ -732,16 +732,20 @@ std::vector<MpdQueue::Wanted> MpdSession::target() const
     std::vector<MpdQueue::Wanted> theirs = m_queue.rows();
     if (!m_edit)
         return theirs;
+    std::vector<EntryId> theirKeys;
+    theirKeys.reserve(theirs.size());
+    for (const MpdQueue::Wanted &w : theirs)
+        theirKeys.push_back(w.key);
+    if (theirKeys == m_edit->base) // nobody else wrote meanwhile
+        return m_edit->mine;
     QHash<EntryId, const MpdQueue::Wanted *> byKey;
-    std::vector<EntryId> mine, theirKeys;
+    std::vector<EntryId> mine;
     for (const MpdQueue::Wanted &w : m_edit->mine) {
         byKey.insert(w.key, &w);
         mine.push_back(w.key);
     }
-    for (const MpdQueue::Wanted &w : theirs) {
+    for (const MpdQueue::Wanted &w : theirs)
         byKey.insert(w.key, &w);
-        theirKeys.push_back(w.key);
-    }
     std::vector<MpdQueue::Wanted> rows;
     for (EntryId key : QueueMerge::merge(m_edit->base, mine, theirKeys))
         rows.push_back(*byKey.value(key));
