@@ -26,8 +26,10 @@ class MpdSession;
 // is adopted, so that reads in the handlers agree. What only the daemon can refuse (a file it cannot read, a full
 // queue), and a file that cannot be opened here (the disk may hang: it is looked at on the session's thread), arrive
 // later, through Failure; a name the daemon cannot be sent is thrown at once. Without a daemon every call answers as
-// for a player that is not running, and the binding reconnects by itself, giving the daemon back the list last
-// written. Exit waits for the session at most MPD_TIMEOUT and a little more.
+// for a player that is not running, and the binding reconnects by itself (see MpdSession for what it does with the
+// daemon's queue then). The daemon's queue is shared with other writers: their edits arrive as PlaylistChanged, and
+// a command whose entry has left the air or the list meanwhile is dropped with a Notice. Exit waits for the session
+// at most MPD_TIMEOUT and a little more.
 class MpdPlayer : public Player {
     Q_OBJECT
 
