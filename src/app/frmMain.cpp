@@ -520,16 +520,22 @@ void frmMain::WinampToPlaylist()
     m_broadcast.followRows(rowsShown()); // the player's list is not changed
 }
 
-// The rows become the player's list as it plays on; the player's position stays where it is.
-void frmMain::takeOverBroadcast()
+// The core's rows, shown as they are: the player's list already.
+void frmMain::showRows(const std::vector<broadcast::Broadcast::Row> &rows)
 {
     pls.Clear();
-    for (const broadcast::Broadcast::Row &row : m_broadcast.takeOver()) {
+    for (const broadcast::Broadcast::Row &row : rows) {
         const QString time =
             row.known && row.seconds > 0 ? broadcast::BroadcastClock::duration(row.seconds) : UnknownTime;
         pls.AddItem(row.path, row.path, row.title, time, row.seconds, row.id);
     }
     markRowOnAir();
+}
+
+// The rows become the player's list as it plays on; the player's position stays where it is.
+void frmMain::takeOverBroadcast()
+{
+    showRows(m_broadcast.takeOver());
     if (const int row = m_broadcast.onAirRow())
         pls.SelectIndex(Integer(row));
 }
@@ -539,13 +545,7 @@ void frmMain::takeOverBroadcast()
 void frmMain::followPlayerList()
 {
     const player::EntryId selected = pls.Selected > 0 ? pls.ItemId(pls.Selected) : 0;
-    pls.Clear();
-    for (const broadcast::Broadcast::Row &row : m_broadcast.followPlayer()) {
-        const QString time =
-            row.known && row.seconds > 0 ? broadcast::BroadcastClock::duration(row.seconds) : UnknownTime;
-        pls.AddItem(row.path, row.path, row.title, time, row.seconds, row.id);
-    }
-    markRowOnAir();
+    showRows(m_broadcast.followPlayer());
     if (const int row = m_broadcast.rowOf(selected))
         pls.SelectIndex(Integer(row));
     showNotice(QStringLiteral("The list was changed by another console or client of the player: it shows the "

@@ -153,6 +153,7 @@ private:
     void WinampToPlaylist();
     void takeOverBroadcast();
     void followPlayerList();
+    void showRows(const std::vector<broadcast::Broadcast::Row> &rows);
     void showNotice(const QString &text);
     void UpdatePlaylistFromWinamp();
     void playSelectedRow();

@@ -95,8 +95,8 @@ MpdDaemon::MpdDaemon(const QString &extraConfig) : m_dir(testFolder("mpd", true)
                               "  name \"null\"\n"
                               "  mixer_type \"none\"\n"
                               "}\n")
-                       .arg(d)
-                       .toUtf8() +
+                   .arg(d)
+                   .toUtf8() +
                extraConfig.toUtf8() + '\n');
     conf.close();
     start();
@@ -178,6 +178,24 @@ QString MpdDaemon::command(const QString &line) const
             break;
     }
     return answer.join('\n');
+}
+
+QStringList MpdDaemon::values(const QString &line, const QString &key) const
+{
+    QStringList found;
+    const QString prefix = key + ": ";
+    for (const QString &answer : command(line).split('\n'))
+        if (answer.startsWith(prefix))
+            found << answer.mid(prefix.size());
+    return found;
+}
+
+QMap<QString, QString> MpdDaemon::fields(const QString &line) const
+{
+    QMap<QString, QString> found;
+    for (const QString &answer : command(line).split('\n'))
+        found.insert(answer.section(": ", 0, 0), answer.section(": ", 1));
+    return found;
 }
 
 void MpdDaemon::updateDatabase() const

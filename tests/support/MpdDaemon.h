@@ -1,7 +1,9 @@
 #pragma once
 
+#include <QMap>
 #include <QProcess>
 #include <QString>
+#include <QStringList>
 #include <QTemporaryDir>
 
 // A private Music Player Daemon for tests and benchmarks: its own folder (music,
@@ -34,6 +36,10 @@ public:
     // Sends one command line over its own connection and returns the answer
     // without the final "OK"; an "ACK ..." line is returned as it is.
     QString command(const QString &line) const;
+    // The answer's values of one key, in order ("playlistinfo", "file": the queue's files).
+    QStringList values(const QString &line, const QString &key) const;
+    // The answer as keys and values, the last value of a key kept ("status").
+    QMap<QString, QString> fields(const QString &line) const;
     // Rescans the music folder and waits until the database holds it.
     void updateDatabase() const;
 

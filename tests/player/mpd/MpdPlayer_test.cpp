@@ -162,22 +162,9 @@ protected:
     }
 
     // The daemon's queue, read apart from the binding.
-    QStringList queueFiles() const
-    {
-        QStringList files;
-        for (const QString &line : daemon->command("playlistinfo").split('\n'))
-            if (line.startsWith("file: "))
-                files << line.mid(6);
-        return files;
-    }
+    QStringList queueFiles() const { return daemon->values("playlistinfo", "file"); }
 
-    QMap<QString, QString> status() const
-    {
-        QMap<QString, QString> values;
-        for (const QString &line : daemon->command("status").split('\n'))
-            values.insert(line.section(": ", 0, 0), line.section(": ", 1));
-        return values;
-    }
+    QMap<QString, QString> status() const { return daemon->fields("status"); }
 
     double elapsed() const { return status().value("elapsed").toDouble(); }
 

@@ -59,15 +59,8 @@ protected:
     }
 
     // The daemon's queue, read apart from the bindings.
-    QStringList queueFiles() const { return values("playlistinfo", "file"); }
-    QStringList values(const QString &command, const QString &key) const
-    {
-        QStringList found;
-        for (const QString &line : daemon->command(command).split('\n'))
-            if (line.startsWith(key + ": "))
-                found << line.mid(key.size() + 2);
-        return found;
-    }
+    QStringList queueFiles() const { return daemon->values("playlistinfo", "file"); }
+    QStringList values(const QString &command, const QString &key) const { return daemon->values(command, key); }
     QString songIdOf(const QString &file) const
     {
         const QStringList ids = values("playlistinfo", "Id");
