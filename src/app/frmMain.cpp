@@ -326,6 +326,7 @@ void frmMain::wire()
     pls.events.OLEDragDrop = entry([this](ui::DataObject &data, Long &effect, Integer &, Integer &, float &, float &) {
         pls_OLEDragDrop(data, effect);
     });
+    pls.events.RePlay = entry([this] { pls_RePlay(); });
     pls.events.ShowMenu = entry([this] { pls_ShowMenu(); });
     pls.events.DurationChange = [](Long) {};
     pls.events.ListChange = entry([this] { pls_ListChange(); });
@@ -503,18 +504,32 @@ void frmMain::markRowOnAir()
 
 void frmMain::WinampToPlaylist()
 {
+    // A row that is the player's entry already keeps what it shows: its title, its length and the frame.
+    QHash<player::EntryId, std::pair<QString, QString>> shown; // title, time
+    for (int i = 1; i <= pls.ListCount; ++i) {
+        pls.GetData(Integer(i));
+        shown.insert(pls.ItemId(Integer(i)), {pls.gTitle, pls.gTime});
+    }
     pls.Clear();
     const Long n = Winamp.PlaylistLength();
     for (Long p = 0; p < n; ++p) {
         Winamp.setPlaylistPosition(p);
         const QString fileName = Winamp.CurrentFileName();
         const QString fileName2 = Winamp.CurrentFileName();
-        const QString title = Winamp.CurrentTitle();
-        const Long length = Winamp.SongLength();
+        QString title = Winamp.CurrentTitle();
+        Winamp.SongLength(); // the song on air's, not this entry's
         // The row is the player's entry: rewriting it later changes nothing on air.
-        pls.AddItem(fileName, fileName2, title, UnknownTime, length, Winamp.PlaylistEntry(p));
+        const player::EntryId id = Winamp.PlaylistEntry(p);
+        const int row = m_broadcast.rowOf(id);
+        const player::EntryInfo info = row ? player::EntryInfo{} : Winamp.entryInfo(id);
+        Long seconds = row ? m_broadcast.rows()[size_t(row - 1)].seconds : (info.seconds >= 0 ? info.seconds : 1);
+        QString time = info.seconds > 0 ? broadcast::BroadcastClock::duration(info.seconds) : UnknownTime;
+        if (const auto it = shown.constFind(id); row && it != shown.cend())
+            std::tie(title, time) = *it;
+        pls.AddItem(fileName, fileName2, title, time, seconds, id);
     }
     m_broadcast.followRows(rowsShown()); // the player's list is not changed
+    markRowOnAir();
 }
 
 // The rows become the player's list as it plays on; the player's position stays where it is.
@@ -586,9 +601,16 @@ void frmMain::refreshRow(int row)
     pls.RefreshTime(r.seconds, time, index);
 }
 
-void frmMain::playSelectedRow() { m_broadcast.playRow(pls.Selected); }
+void frmMain::playSelectedRow()
+{
+    if (!m_broadcast.playRow(pls.Selected))
+        m_dialogs.message(QStringLiteral("Select a file first!"));
+}
 
 void frmMain::pls_Play(const QString &) { playSelectedRow(); }
+
+// A double-click on the row on air asks for it again: it airs, as any other row would.
+void frmMain::pls_RePlay() { playSelectedRow(); }
 
 void frmMain::pls_ShowMenu() { mnuPls->popup(QCursor::pos()); }
 

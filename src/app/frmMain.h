@@ -117,6 +117,7 @@ public:
     void mnuHelpAbout_Click();
     void Toolbar_ButtonClick(int index); // 1-based, in the toolbar's order
     void pls_Play(const QString &FileName);
+    void pls_RePlay();
     void pls_ShowMenu();
     void pls_ListChange();
     void pls_OLEDragDrop(ui::DataObject &Data, ui::Long &Effect);

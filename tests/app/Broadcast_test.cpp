@@ -15,10 +15,13 @@
 #include "player/mpv/MpvPlayer.h"
 #include "ui/DataObject.h"
 
+#include <QAction>
 #include <QDir>
 #include <QFile>
 #include <QLabel>
 #include <QMimeData>
+#include <QPushButton>
+#include <QRegularExpression>
 #include <QTest>
 #include <gtest/gtest.h>
 #include <memory>
@@ -377,6 +380,96 @@ TEST_P(Broadcast, ANameThatIsNotUtf8IsRefusedAtTheDropAndAFolderRowSaysSoWhenPla
     EXPECT_EQ(played, player::PlayableFile::problem(folder));
     EXPECT_TRUE(playsOn(c));
     EXPECT_EQ(dialogs.messages.size(), 2u);
+}
+
+// The operator's slips: "Play" with no row selected (the state after every delete) and a
+// double-click on the row that carries the frame, once and again.
+TEST_P(Broadcast, PlayWithoutASelectedRowSaysSoAndADoubleClickOnTheRowOnAirAirsItEveryTime)
+{
+    drop({c, a});
+    form->cmdStartQueue_Click();
+    ASSERT_TRUE(waitAir(c));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return air().elapsed > 1.0; }, Patience));
+    pressDelete(2); // no row selected now
+    ASSERT_EQ(form->pls.Selected, 0);
+    const double before = air().elapsed;
+    form->mnuPlsPlay->trigger(); // the right-click menu's Play is the same
+    EXPECT_EQ(dialogs.messages, (std::vector<ScriptedDialogs::Message>{{"Select a file first!", {}}}));
+    EXPECT_GE(air().elapsed, before) << "restarted";
+    EXPECT_TRUE(playsOn(c));
+
+    ASSERT_TRUE(QTest::qWaitFor([&] { return form->pls.Playing == 1; }, Patience));
+    for (int time = 1; time <= 2; ++time) {
+        SCOPED_TRACE(time);
+        form->cmdStopAll->click();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !air().playing; }, Patience));
+        form->pls.rowMouseDown(1, stdSS::LeftButton, 0, 30, 30);
+        form->pls.rowMouseUp(1, stdSS::LeftButton, 0, 30, 30);
+        form->pls.rowDoubleClick(1);
+        EXPECT_TRUE(waitAir(c));
+    }
+    EXPECT_EQ(dialogs.messages.size(), 1u);
+}
+
+// With "Finish song && stop" armed the clock tells when the air stops, and the list apart.
+TEST_P(Broadcast, TheClockCountsWhatWillAirWithAFinishArmed)
+{
+    drop({c, a, b});
+    const QDateTime now(QDate(2026, 12, 17), QTime(14, 0, 0));
+    form->clock = [&] { return now; };
+    ASSERT_TRUE(QTest::qWaitFor([&] { return form->pls.SkupenČasSekund == 46; }, Patience));
+    form->cmdStartQueue_Click();
+    ASSERT_TRUE(waitAir(c));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return player().SongLength() == 40; }, Patience));
+    form->cmdStopAndPause->click();
+    form->tmrProgressCurrent_Timer();
+    const QString text = form->statusPanels[3]->text();
+    const QRegularExpression stops("^(\\d+):(\\d\\d) left \u00b7 stops (\\d\\d:\\d\\d:\\d\\d) \u00b7 list 0:06 after$");
+    const QRegularExpressionMatch m = stops.match(text);
+    ASSERT_TRUE(m.hasMatch()) << text.toStdString();
+    const int left = m.captured(1).toInt() * 60 + m.captured(2).toInt();
+    EXPECT_EQ(m.captured(3), now.addSecs(left).toString("HH:mm:ss"));
+
+    form->cmdStopAll->click(); // nothing holds the air any more
+    form->cmdStartQueue_Click();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return air().playing && air().elapsed > 0.2; }, Patience));
+    form->tmrProgressCurrent_Timer();
+    EXPECT_TRUE(form->statusPanels[3]->text().contains(" \u00b7 ends ")) << form->statusPanels[3]->text().toStdString();
+}
+
+// Copying the player's list back when it holds the rows' own entries changes nothing shown.
+TEST_P(Broadcast, WinampToPlaylistKeepsTheRowsTheFrameTheClockAndPlay)
+{
+    const QString e = tones.make("e.ogg", 8, "Epsilon");
+    drop({e, a, b});
+    ASSERT_TRUE(QTest::qWaitFor([&] { return form->pls.SkupenČasSekund == 14 && title(1) == "Epsilon"; }, Patience));
+    form->cmdStartQueue_Click();
+    ASSERT_TRUE(waitAir(e));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return form->pls.Playing == 1; }, Patience));
+    const auto rows = [&] {
+        std::vector<std::tuple<player::EntryId, QString, QString, QString, ui::Long>> out;
+        for (int i = 1; i <= form->pls.ListCount; ++i) {
+            form->pls.GetData(ui::Integer(i));
+            out.emplace_back(form->pls.ItemId(ui::Integer(i)), form->pls.gFileName, form->pls.gTitle, form->pls.gTime,
+                             form->pls.gTimeInSeconds);
+        }
+        return out;
+    };
+    const auto shown = rows();
+
+    form->Command2->click();
+    EXPECT_EQ(rows(), shown);
+    EXPECT_EQ(form->pls.Playing, 1);
+    form->tmrProgressCurrent_Timer();
+    EXPECT_TRUE(form->statusPanels[3]->text().contains(" left \u00b7 list "))
+        << form->statusPanels[3]->text().toStdString();
+    EXPECT_FALSE(form->statusPanels[3]->text().contains("+")) << form->statusPanels[3]->text().toStdString();
+
+    form->cmdStopAndPause->click();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !air().playing; }, Patience));
+    form->cmdPlay->click();
+    EXPECT_TRUE(waitAir(a));
+    EXPECT_TRUE(dialogs.messages.empty()) << dialogs.messages[0].text.toStdString();
 }
 
 INSTANTIATE_TEST_SUITE_P(Players, Broadcast, ::testing::Values("mpv", "mpd"),
