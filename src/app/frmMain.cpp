@@ -108,7 +108,10 @@ frmMain::frmMain(player::Player &player, MciPlatform &media, Dialogs &dialogs, Q
     // After an edit of the list, once the handler is done: one look at the player per turn, not per rewrite.
     m_markRefresh.setSingleShot(true);
     m_markRefresh.setInterval(0);
-    connect(&m_markRefresh, &QTimer::timeout, this, [this] { skipOnError([this] { markRowOnAir(); }); });
+    connect(&m_markRefresh, &QTimer::timeout, this, [this] {
+        skipOnError([this] { markRowOnAir(); });
+        pls.fitTimeColumn(); // a deleted row may have been the longest
+    });
     m_learnedRefresh.setSingleShot(true);
     m_learnedRefresh.setInterval(0);
     connect(&m_learnedRefresh, &QTimer::timeout, this, [this] { skipOnError([this] { showLearned(); }); });
@@ -313,8 +316,11 @@ void frmMain::wire()
         {&tmrNearEnd, &frmMain::tmrNearEnd_Timer},
         {&tmrFade, &frmMain::tmrFade_Timer},
         {&tmrCloseOld, &frmMain::tmrCloseOld_Timer}};
-    for (const auto &[t, handler] : timers)
-        connect(t, &QTimer::timeout, this, entry([this, handler = handler] { (this->*handler)(); }));
+    for (size_t i = 0; i < std::size(timers); ++i)
+        connect(timers[i].first, &QTimer::timeout, this,
+                [this, handler = timers[i].second, failing = &m_timerFailing[i]] {
+                    guard([&] { (this->*handler)(); }, failing);
+                });
     // Setting a slider from the program sends nothing: RefreshVolumeSliders blocks the signal.
     const std::pair<QSlider *, void (frmMain::*)()> sliders[] = {{sldLeftVol, &frmMain::sldLeftVol_Scroll},
                                                                  {sldRightVol, &frmMain::sldRightVol_Scroll},
@@ -344,18 +350,39 @@ void frmMain::wire()
     trvQueue->viewport()->installEventFilter(this);
 }
 
-void frmMain::guard(const std::function<void()> &handler)
+void frmMain::guard(const std::function<void()> &handler, bool *failing)
 {
     try {
         handler();
+        if (failing)
+            *failing = false;
     } catch (const std::exception &e) {
-        // A failure that repeats (a timer, a player that keeps refusing) shows one box, not a pile.
-        if (m_showingError || m_ended)
+        // A timer that keeps failing is said once, until it has worked again.
+        if (failing && std::exchange(*failing, true))
             return;
-        m_showingError = true;
-        m_dialogs.message(QString::fromUtf8(e.what()), Dialogs::Icon::Critical);
-        m_showingError = false;
+        report(QString::fromUtf8(e.what()), Dialogs::Icon::Critical);
     }
+}
+
+// Failures wait their turn: one box at a time, each shown, none twice while it is before the operator.
+void frmMain::report(const QString &text, Dialogs::Icon icon)
+{
+    if (m_ended || text == m_failureShown ||
+        std::any_of(m_failures.cbegin(), m_failures.cend(), [&](const auto &f) { return f.first == text; }))
+        return;
+    m_failures.emplace_back(text, icon);
+    if (m_showingError)
+        return;
+    m_showingError = true;
+    while (!m_failures.empty() && !m_ended) {
+        const auto [next, nextIcon] = m_failures.front();
+        m_failures.pop_front();
+        m_failureShown = next;
+        m_dialogs.message(next, nextIcon);
+    }
+    m_failureShown.clear();
+    m_failures.clear();
+    m_showingError = false;
 }
 
 // Start-up, shutdown and exit.
@@ -422,7 +449,7 @@ void frmMain::keepAsRunLog(asrun::AsRunLog &log)
 {
     // Said after the handler that wrote the row: the box's own loop must not find the log half-way.
     log.reportFailure = [this](const QString &text) {
-        QTimer::singleShot(0, this, [this, text] { m_dialogs.message(text, Dialogs::Icon::Warning); });
+        QTimer::singleShot(0, this, [this, text] { report(text, Dialogs::Icon::Warning); });
     };
     m_asRun.keep(log);
 }
@@ -449,25 +476,46 @@ void frmMain::mnuHelpAbout_Click()
 
 // The playlist and the player's playlist.
 
-void frmMain::AddFile(const QString &path)
+QString frmMain::AddFile(const QString &path)
 {
     // A name that lost bytes on its way here names another file: it never becomes a row.
-    if (const QString why = player::PlayableFile::nameProblem(path); !why.isEmpty())
-        return refuseFile(why);
+    if (QString why = player::PlayableFile::nameProblem(path); !why.isEmpty())
+        return why;
     pls.AddItem(path, QString(), LoadingTitle, UnknownTime, 1);
     PlayListToWinamp();
+    return {};
 }
 
-void frmMain::refuseFile(const QString &why)
+// Every file that can be added is; what could not be is said once, after the handler: a box
+// inside a drop would hold the file manager the files came from.
+void frmMain::addFiles(const QStringList &names, bool rewriteAgain)
 {
-    m_refusedFiles << why;
-    if (m_refusedFiles.size() > 1)
+    QStringList why;
+    qsizetype notAdded = 0;
+    for (qsizetype i = 0; i < names.size(); ++i) {
+        const Integer before = pls.ListCount;
+        try {
+            if (const QString refused = AddFile(names[i]); !refused.isEmpty()) {
+                why << refused;
+                ++notAdded;
+            } else if (rewriteAgain) {
+                PlayListToWinamp();
+            }
+        } catch (const std::exception &e) {
+            // The list is full, or the player refused: the rest waits for the operator.
+            notAdded += names.size() - i - (pls.ListCount > before ? 1 : 0);
+            why << QString::fromUtf8(e.what());
+            break;
+        }
+    }
+    if (why.isEmpty())
         return;
-    // Not inside the drop: a box there would hold the file manager the files came from.
-    QTimer::singleShot(0, this, [this] {
-        if (!m_ended)
-            m_dialogs.message(std::exchange(m_refusedFiles, {}).join('\n'), Dialogs::Icon::Warning);
-    });
+    QString text = why.join('\n');
+    if (notAdded > 0)
+        text = (names.size() == 1 ? QStringLiteral("The file was not added:")
+                                  : QStringLiteral("%1 of %2 files were not added:").arg(notAdded).arg(names.size())) +
+               '\n' + text;
+    QTimer::singleShot(0, this, [this, text] { report(text, Dialogs::Icon::Warning); });
 }
 
 std::vector<broadcast::Broadcast::Row> frmMain::rowsShown()
@@ -529,6 +577,7 @@ void frmMain::WinampToPlaylist()
         pls.AddItem(fileName, fileName2, title, time, seconds, id);
     }
     m_broadcast.followRows(rowsShown()); // the player's list is not changed
+    pls.fitTimeColumn();
     markRowOnAir();
 }
 
@@ -541,6 +590,7 @@ void frmMain::takeOverBroadcast()
             row.known && row.seconds > 0 ? broadcast::BroadcastClock::duration(row.seconds) : UnknownTime;
         pls.AddItem(row.path, row.path, row.title, time, row.seconds, row.id);
     }
+    pls.fitTimeColumn();
     markRowOnAir();
     if (const int row = m_broadcast.onAirRow())
         pls.SelectIndex(Integer(row));
@@ -579,6 +629,7 @@ void frmMain::showLearned()
         if (const int row = m_broadcast.rowOf(m_learnedWaiting[i]))
             refreshRow(row);
     m_learnedWaiting.remove(0, now);
+    pls.fitTimeColumn();
     if (!m_learnedWaiting.isEmpty() && !m_learnedRefresh.isActive())
         m_learnedRefresh.start();
 }
@@ -618,14 +669,11 @@ void frmMain::pls_ListChange() { PlayListToWinamp(); }
 
 void frmMain::pls_OLEDragDrop(ui::DataObject &Data, Long &Effect)
 {
-    stopOnError([&] {
-        for (const QString &name : Data.Files) {
-            if (name.size() > 1) {
-                AddFile(name);
-                PlayListToWinamp();
-            }
-        }
-    });
+    QStringList names;
+    for (const QString &name : Data.Files)
+        if (name.size() > 1)
+            names << name;
+    addFiles(names, true);
     Effect = 0;
 }
 
@@ -647,7 +695,7 @@ void frmMain::tmrProgressCurrent_Timer()
     Long position = -1;
     if (length > 0) {
         position = Winamp.Position();
-        pbrCurrent.setValue(double(position) / double(ui::mulLong(length, 10)));
+        pbrCurrent.setValue(double(position) / (double(length) * 10)); // any length the engine reports
     }
     // The clock is extra: a player that fails it must not raise a box every tick.
     skipOnError([&] { showClock(length, position); });
@@ -733,20 +781,18 @@ void frmMain::mnuFileOpen_Click()
     for (const char *path :
          {"C:\\dorvel\\recordings\\sth.mp3", "C:\\dorvel\\recordings\\Shake Ya Ass.mp3",
           "C:\\dorvel\\recordings\\chikadi-kau-wau.mp3", "C:\\dorvel\\recordings\\i won't survive.mp3"})
-        AddFile(QString::fromLatin1(path));
+        AddFile(QString::fromLatin1(path)); // plain names: never refused
 }
 
 void frmMain::Toolbar_ButtonClick(int index)
 {
     m_AllowTitleRefresh = false;
-    stopOnError([&] {
+    try {
         if (index == 1) {
             const QString answer =
                 m_dialogs.input(QStringLiteral("Path to file:"), QStringLiteral("C:\\vb\\Mou_Lipis.mp3"));
-            if (answer.size() > 1) {
-                AddFile(answer);
-                PlayListToWinamp();
-            }
+            if (answer.size() > 1)
+                addFiles({answer}, true);
         } else if (index == 2) {
             if (pls.Selected > 0) {
                 pls.Remove(pls.Selected);
@@ -757,7 +803,11 @@ void frmMain::Toolbar_ButtonClick(int index)
         } else {
             m_dialogs.message(QStringLiteral("Error: Functionality not implemented yet!"), Dialogs::Icon::Critical);
         }
-    });
+    } catch (const std::exception &e) {
+        // The action ends here, as ever; the operator learns why.
+        m_AllowTitleRefresh = true;
+        report(QString::fromUtf8(e.what()), Dialogs::Icon::Warning);
+    }
     m_AllowTitleRefresh = true;
     showLearned();
 }

@@ -13,6 +13,7 @@
 #include <QDateTime>
 #include <QMainWindow>
 #include <QTimer>
+#include <deque>
 #include <functional>
 #include <memory>
 
@@ -147,8 +148,8 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
-    void AddFile(const QString &path);
-    void refuseFile(const QString &why);
+    QString AddFile(const QString &path); // why the file is refused; "" once it is a row
+    void addFiles(const QStringList &names, bool rewriteAgain);
     std::vector<broadcast::Broadcast::Row> rowsShown();
     void PlayListToWinamp();
     void WinampToPlaylist();
@@ -179,7 +180,9 @@ private:
     void Form_Unload();
     void end();
     // The guard at the window's event entry: a handler's failure is shown, the program goes on.
-    void guard(const std::function<void()> &handler);
+    // failing: a timer's own mark, so that a failure it meets on every tick is said once.
+    void guard(const std::function<void()> &handler, bool *failing = nullptr);
+    void report(const QString &text, Dialogs::Icon icon);
     template <typename Handler> auto entry(Handler handler);
 
     player::Player &Winamp;
@@ -203,7 +206,9 @@ private:
     bool m_ending = false;
     bool m_ended = false;
     bool m_showingError = false;
-    QStringList m_refusedFiles; // said together, once the handler that met them is done
+    std::deque<std::pair<QString, Dialogs::Icon>> m_failures; // waiting for the box that is open
+    QString m_failureShown;
+    bool m_timerFailing[5] = {};
 };
 
 } // namespace app

@@ -5,6 +5,7 @@
 
 #include "DropFiles.h"
 #include "ui/Twips.h"
+#include <QFontMetricsF>
 #include <QGroupBox>
 #include <QLabel>
 #include <QMenu>
@@ -232,14 +233,98 @@ TEST(frmMain, DroppedFilesAreAddedAndTheListRewrittenTwicePerFile)
     EXPECT_EQ(w.player.playlist(), QStringList({"/m/a.ogg", "/m/b c.ogg", "/m/ä.ogg"}));
 }
 
-TEST(frmMain, AFailingDropKeepsTheRowsAddedBeforeAndReportsNoEffect)
+// A drop, an Add File or a Del File that cannot do all it was asked says how many files were
+// not added and why, once the handler is over; the files that fit are added.
+TEST(frmMain, AListEditThatCannotAddEveryFileSaysHowManyAndWhy)
 {
     Window w;
     w.load();
+    const auto said = [&](const QString &text) {
+        const bool ok =
+            QTest::qWaitFor([&] { return !w.messages().isEmpty(); }, kPatienceMs) && w.messages() == QStringList{text};
+        w.dialogs.messages.clear();
+        return ok;
+    };
+
     w.player.failOn("AppendFile");
     w.drop({"/m/a.ogg", "/m/b.ogg"});
-    EXPECT_EQ(w.form.pls.ListCount, 1);
-    EXPECT_TRUE(w.messages().isEmpty()); // stop on error: nothing shown
+    EXPECT_EQ(w.form.pls.ListCount, 1); // its row stays; the player missed it
+    EXPECT_TRUE(said("1 of 2 files were not added:\nThe player refused AppendFile."));
+    w.player.clearFailures();
+
+    w.dialogs.answers = {"/m/caf\xE9.ogg"};
+    w.form.toolAddFile->trigger();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !w.messages().isEmpty(); }, kPatienceMs));
+    EXPECT_TRUE(w.messages()[0].startsWith("The file was not added:\n")) << w.messages()[0].toStdString();
+    w.dialogs.messages.clear();
+
+    w.player.failOn("ClearPlaylist");
+    w.form.pls.SelectIndex(1);
+    w.form.toolDelFile->trigger();
+    EXPECT_TRUE(said("The player refused ClearPlaylist."));
+    EXPECT_TRUE(w.form.AllowTitleRefresh());
+    w.player.clearFailures();
+
+    // A full list takes the files that fit.
+    while (w.form.pls.ListCount < 32766)
+        w.form.pls.AddItem("/m/x.ogg", {}, "x", "?:??", 1);
+    w.drop({"/m/fits.ogg", "/m/one too many.ogg", "/m/two too many.ogg"});
+    EXPECT_EQ(w.form.pls.ListCount, 32767);
+    w.form.pls.GetData(32767);
+    EXPECT_EQ(w.form.pls.gFileName, "/m/fits.ogg");
+    EXPECT_TRUE(said("2 of 3 files were not added:\nThe playlist is full: it holds at most 32767 rows"));
+    EXPECT_EQ(w.player.playlist().size(), 32767);
+}
+
+// Failures wait their turn while a box is open; each is shown after it, the same one not twice.
+TEST(frmMain, FailuresThatArriveWhileABoxIsOpenAreShownAfterIt)
+{
+    Window w;
+    w.load();
+    w.drop({"/m/a.ogg", "/m/b.ogg"});
+    w.player.failOn("StartPlayback");
+    w.player.failOn("SendCommand");
+    int open = 0;
+    w.dialogs.whileOpen = [&] {
+        if (++open > 1)
+            return;
+        w.form.cmdPlay->click();
+        emit w.player.Failure("The daemon did not answer in time.");
+        w.form.cmdStartQueue->click(); // the failure on show, again
+    };
+    w.form.cmdStartQueue->click();
+    EXPECT_EQ(w.messages(), QStringList({"The player refused StartPlayback.", "The player refused SendCommand.",
+                                         "The daemon did not answer in time."}));
+    EXPECT_EQ(w.ends, 0);
+}
+
+// A tick meets any length the engine reports; a tick that keeps failing is said once, and again
+// only once it has worked in between.
+TEST(frmMain, TheProgressTickTakesAnyLengthAndAFailingTickIsSaidOnce)
+{
+    Window w;
+    w.load();
+    w.drop({"/m/a.ogg"});
+    w.player.setState(player::Playing);
+    w.player.setSongLength(300000000);  // seconds: ten times that leaves the 32-bit range
+    w.player.setPositionMs(2100000000); // 0.7 %
+    QSignalSpy ticks(&w.form.tmrProgressCurrent, &QTimer::timeout);
+    const auto waitTicks = [&](int n) {
+        const qsizetype until = ticks.size() + n;
+        return QTest::qWaitFor([&] { return ticks.size() >= until; }, kPatienceMs);
+    };
+    ASSERT_TRUE(waitTicks(3));
+    EXPECT_TRUE(w.messages().isEmpty()) << w.messages().join('|').toStdString();
+    EXPECT_EQ(w.form.pbrCurrent.value(), 1);
+
+    w.player.failOn("SongLength");
+    ASSERT_TRUE(waitTicks(4));
+    EXPECT_EQ(w.messages(), QStringList{"The player refused SongLength."});
+    w.player.clearFailures();
+    ASSERT_TRUE(waitTicks(2));
+    w.player.failOn("SongLength");
+    ASSERT_TRUE(waitTicks(3));
+    EXPECT_EQ(w.messages().size(), 2);
 }
 
 TEST(frmMain, FinishSongAndStopThenPlayContinuesWithTheNextSong)
@@ -413,6 +498,38 @@ TEST(frmMain, LearnedTitlesAndLengthsReachTheRowsAfterAnyToolbarAction)
     EXPECT_EQ(w.form.pls.SkupenČasSekund, 200 + 3725 + 0 + 1);
     w.form.tmrProgressCurrent_Timer();
     EXPECT_EQ(w.form.statusPanels[3]->text(), "list 1:05:26"); // the file without audio counts 0, known
+}
+
+// A row of an hour or more shows its whole time, also in the playing row's bold; the column is
+// only as wide as the longest time needs, and goes back to its width once that row is gone.
+TEST(frmMain, ARowOfAnHourOrMoreShowsItsTimeWhole)
+{
+    Window w;
+    w.load();
+    w.drop({"/m/a", "/m/show", "/m/b"});
+    w.player.setLength("/m/a", 200);
+    w.player.setLength("/m/show", 3700);
+    w.player.learnInfo();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return w.form.pls.lblČas(2).caption == "1:01:40"; }, kPatienceMs));
+    const auto fits = [&](int row) {
+        const ui::Label l = w.form.pls.lblČas(ui::Integer(row));
+        ui::Font bold = l.font;
+        bold.bold = true;
+        return QFontMetricsF(bold.toQFont()).horizontalAdvance(l.caption) <= l.geometry.width;
+    };
+    EXPECT_TRUE(fits(2)) << w.form.pls.lblČas(2).geometry.width;
+    EXPECT_GT(w.form.pls.ŠirinaČasa, 30);
+    EXPECT_EQ(w.form.pls.lblČas(1).geometry.width, w.form.pls.lblČas(2).geometry.width); // one column
+    w.form.pls.NePredvajaj = true;
+    w.form.pls.Play(2);
+    w.form.pls.NePredvajaj = false;
+    EXPECT_TRUE(fits(2));
+
+    w.form.pls.SelectIndex(2);
+    w.form.toolDelFile->trigger();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return w.form.pls.ŠirinaČasa == 30; }, kPatienceMs));
+    EXPECT_EQ(w.form.pls.lblČas(1).geometry.width, 28);
+    EXPECT_TRUE(fits(1));
 }
 
 TEST(frmMain, TitleRefreshReplacesOnlyDifferingTitlesAndStopsAtTheLastRow)
