@@ -398,6 +398,7 @@ void frmMain::Form_Load()
         Winamp.setFlagC(0);
         Winamp.setFlagD(0);
         if (Winamp.IsRunning() == 0) {
+            m_exitStatus = 1;
             m_dialogs.message(QStringLiteral("Winamp is not running!"));
             Form_Unload();
             return;
@@ -411,6 +412,7 @@ void frmMain::Form_Load()
         }
     } catch (const std::exception &e) {
         // The program cannot work with a player that refuses its start: say why and end as without one.
+        m_exitStatus = 1;
         m_dialogs.message(QString::fromUtf8(e.what()), Dialogs::Icon::Critical);
         Form_Unload();
         return;
@@ -442,7 +444,7 @@ void frmMain::end()
     if (endProgram)
         endProgram();
     else
-        QCoreApplication::exit(0);
+        QCoreApplication::exit(m_exitStatus);
 }
 
 void frmMain::keepAsRunLog(asrun::AsRunLog &log)
@@ -456,10 +458,15 @@ void frmMain::keepAsRunLog(asrun::AsRunLog &log)
 
 void frmMain::mnuFileExit_Click()
 {
-    m_message = std::make_unique<frmMessage>([this] { end(); });
+    // The player is closed once "Shutting down..." can be read; its own timer ends a program
+    // whose display never paints it.
+    m_message = std::make_unique<frmMessage>([this] {
+        Form_Unload();
+        end();
+    });
+    m_message->painted = [this] { Form_Unload(); };
     m_message->show();
     hide();
-    Form_Unload();
 }
 
 void frmMain::closeEvent(QCloseEvent *event)

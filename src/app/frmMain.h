@@ -55,6 +55,8 @@ public:
     // Called once, when the program is to end; the default quits the application.
     std::function<void()> endProgram;
     bool hasEnded() const { return m_ended; }
+    // Non-zero when the program ended because its player was not running or failed at start-up.
+    int exitStatus() const { return m_exitStatus; }
 
     // The elements, as the handlers and the tests reach them.
     StdSSWidget *plsWidget;
@@ -205,6 +207,7 @@ private:
     bool m_queueStepRunning = false;
     bool m_ending = false;
     bool m_ended = false;
+    int m_exitStatus = 0;
     bool m_showingError = false;
     std::deque<std::pair<QString, Dialogs::Icon>> m_failures; // waiting for the box that is open
     QString m_failureShown;

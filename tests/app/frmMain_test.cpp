@@ -5,6 +5,7 @@
 
 #include "DropFiles.h"
 #include "ui/Twips.h"
+#include <QApplication>
 #include <QFontMetricsF>
 #include <QGroupBox>
 #include <QLabel>
@@ -190,8 +191,15 @@ TEST(frmMain, PlayerNotRunningEndsThroughShutdown)
     EXPECT_EQ(w.player.calls().last(), "SendCommand 40001");
     EXPECT_FALSE(w.player.calls().contains("StopPlayback"));
     EXPECT_EQ(w.ends, 1);
+    EXPECT_EQ(w.form.exitStatus(), 1); // a service manager sees it
     EXPECT_FALSE(w.form.Loaded());
     EXPECT_FALSE(w.form.isVisible());
+
+    Window refusing;
+    refusing.player.failOn("setStartupOption");
+    refusing.form.Form_Load();
+    EXPECT_EQ(refusing.ends, 1);
+    EXPECT_EQ(refusing.form.exitStatus(), 1);
 }
 
 TEST(frmMain, ProgressTicksWhileTheStartUpMessageIsOpen)
@@ -608,15 +616,42 @@ TEST(frmMain, AFailingHandlerShowsItsErrorAndTheProgramGoesOn)
     EXPECT_EQ(w.ends, 0);
 }
 
-TEST(frmMain, ExitAndCloseShutDownOnce)
+// "Shutting down..." is on the screen before the player is closed; the program then ends once,
+// with status 0.
+TEST(frmMain, ExitPaintsShuttingDownBeforeThePlayerClosesAndCloseShutsDownOnce)
 {
     Window w;
     w.load();
     w.form.show();
+    // Painting may come with the show itself: watched from before the exit.
+    struct PaintSeen : QObject {
+        bool seen = false;
+        bool eventFilter(QObject *watched, QEvent *e) override
+        {
+            seen = seen || (e->type() == QEvent::Paint && watched->inherits("app::frmMessage"));
+            return false;
+        }
+    } paint;
+    qApp->installEventFilter(&paint);
     w.form.mnuFileExit->trigger();
+    EXPECT_FALSE(w.form.isVisible());
+    // A display paints only once the event loop runs: not inside the handler that showed it.
+    EXPECT_TRUE(w.player.calls().isEmpty()) << "closed before the message could be painted";
+    bool paintedFirst = false;
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            if (!w.player.calls().contains("SendCommand 40001"))
+                return false;
+            paintedFirst = paint.seen;
+            return true;
+        },
+        kPatienceMs))
+        << "the player is closed";
+    qApp->removeEventFilter(&paint);
+    EXPECT_TRUE(paintedFirst);
     EXPECT_EQ(w.player.calls(), QStringList{"SendCommand 40001"});
     EXPECT_EQ(w.ends, 1);
-    EXPECT_FALSE(w.form.isVisible());
+    EXPECT_EQ(w.form.exitStatus(), 0);
     w.form.close();
     EXPECT_EQ(w.player.calls().size(), 1);
 
