@@ -28,6 +28,7 @@
 #include <QStyle>
 #include <QToolBar>
 #include <QTreeWidget>
+#include <QVBoxLayout>
 
 namespace app {
 
@@ -38,6 +39,7 @@ namespace {
 
 const QString LoadingTitle = QStringLiteral("*LOADING*");
 const QString UnknownTime = QStringLiteral("?:??");
+const QString PlayerSource = QStringLiteral("player");
 constexpr qsizetype RowsPerTurn = 500;
 
 const ui::Font SansSerif{QStringLiteral("MS Sans Serif"), 8.25f};
@@ -85,8 +87,9 @@ frmMain::frmMain(player::Player &player, MciPlatform &media, Dialogs &dialogs, Q
     : QMainWindow(parent, Qt::Window | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
                               Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint),
       plsWidget(new StdSSWidget), pbrWidget(new controls::ctlProgressWidget(progressDesign())),
-      pls(plsWidget->control()), pbrCurrent(pbrWidget->control()), Winamp(player), m_dialogs(dialogs), m_mci(media),
-      m_twips(ui::TwipsPerPixel::ofScreen()), m_broadcast(player), m_asRun(player)
+      pls(plsWidget->control()), pbrCurrent(pbrWidget->control()), Winamp(player), m_dialogs(dialogs),
+      m_notices([this] { return clock(); }), m_mci(media), m_twips(ui::TwipsPerPixel::ofScreen()), m_broadcast(player),
+      m_asRun(player)
 {
     setWindowTitle(AppTitle);
     setFont(SansSerif.toQFont()); // the window's own font, inherited by its controls
@@ -141,8 +144,17 @@ void frmMain::at(QWidget *widget, float left, float top, float width, float heig
 
 void frmMain::buildLayout()
 {
-    auto *client = new QWidget(this);
-    setCentralWidget(client);
+    // The notice strip above the window's own surface, its height kept while empty: nothing moves.
+    auto *outer = new QWidget(this);
+    auto *column = new QVBoxLayout(outer);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    noticeStrip = new NoticeStrip(m_notices, outer);
+    noticeStrip->setFixedHeight(fontMetrics().height() + 8);
+    column->addWidget(noticeStrip);
+    auto *client = new QWidget(outer);
+    column->addWidget(client);
+    setCentralWidget(outer);
     const ui::PixelRect size = ui::twipsToPixels(0, 0, 9600, 7710, m_twips);
     client->setFixedSize(size.width, size.height);
 
@@ -340,9 +352,15 @@ void frmMain::wire()
     connect(&m_broadcast, &broadcast::Broadcast::began, this, [this] { skipOnError([this] { markRowOnAir(); }); });
     connect(&m_broadcast, &broadcast::Broadcast::learned, this,
             entry([this](const QList<player::EntryId> &ids) { learned(ids); }));
-    // Shown as a handler's failure is: the call that met it has long returned.
+    // The call that met it has long returned. Any later word of the player's own tells that it
+    // answers again.
     connect(&Winamp, &player::Player::Failure, this,
-            entry([](const QString &message) { throw player::PlayerError(message.toStdString()); }));
+            [this](const QString &message) { report(message, Notices::Severity::Error, PlayerSource); });
+    const auto answers = [this] { m_notices.resolve(PlayerSource); };
+    connect(&Winamp, &player::Player::SongChange, this, answers);
+    connect(&Winamp, &player::Player::EntryBegan, this, answers);
+    connect(&Winamp, &player::Player::EntryLeft, this, answers);
+    connect(&Winamp, &player::Player::PlaylistInfoChange, this, answers);
 
     // The queue tree; its drops come through the event filter.
     connect(trvQueue, &QTreeWidget::itemClicked, this, entry([this] { trvQueue_Click(); }));
@@ -360,29 +378,15 @@ void frmMain::guard(const std::function<void()> &handler, bool *failing)
         // A timer that keeps failing is said once, until it has worked again.
         if (failing && std::exchange(*failing, true))
             return;
-        report(QString::fromUtf8(e.what()), Dialogs::Icon::Critical);
+        report(QString::fromUtf8(e.what()), Notices::Severity::Error);
     }
 }
 
-// Failures wait their turn: one box at a time, each shown, none twice while it is before the operator.
-void frmMain::report(const QString &text, Dialogs::Icon icon)
+// A failure beyond the dialogue of the console is a notice: it never holds the controls.
+void frmMain::report(const QString &text, Notices::Severity severity, const QString &source)
 {
-    if (m_ended || text == m_failureShown ||
-        std::any_of(m_failures.cbegin(), m_failures.cend(), [&](const auto &f) { return f.first == text; }))
-        return;
-    m_failures.emplace_back(text, icon);
-    if (m_showingError)
-        return;
-    m_showingError = true;
-    while (!m_failures.empty() && !m_ended) {
-        const auto [next, nextIcon] = m_failures.front();
-        m_failures.pop_front();
-        m_failureShown = next;
-        m_dialogs.message(next, nextIcon);
-    }
-    m_failureShown.clear();
-    m_failures.clear();
-    m_showingError = false;
+    if (!m_ended)
+        m_notices.add(text, severity, source);
 }
 
 // Start-up, shutdown and exit.
@@ -451,7 +455,7 @@ void frmMain::keepAsRunLog(asrun::AsRunLog &log)
 {
     // Said after the handler that wrote the row: the box's own loop must not find the log half-way.
     log.reportFailure = [this](const QString &text) {
-        QTimer::singleShot(0, this, [this, text] { report(text, Dialogs::Icon::Warning); });
+        QTimer::singleShot(0, this, [this, text] { report(text, Notices::Severity::Warning); });
     };
     m_asRun.keep(log);
 }
@@ -522,7 +526,7 @@ void frmMain::addFiles(const QStringList &names, bool rewriteAgain)
         text = (names.size() == 1 ? QStringLiteral("The file was not added:")
                                   : QStringLiteral("%1 of %2 files were not added:").arg(notAdded).arg(names.size())) +
                '\n' + text;
-    QTimer::singleShot(0, this, [this, text] { report(text, Dialogs::Icon::Warning); });
+    QTimer::singleShot(0, this, [this, text] { report(text, Notices::Severity::Warning); });
 }
 
 std::vector<broadcast::Broadcast::Row> frmMain::rowsShown()
@@ -813,7 +817,7 @@ void frmMain::Toolbar_ButtonClick(int index)
     } catch (const std::exception &e) {
         // The action ends here, as ever; the operator learns why.
         m_AllowTitleRefresh = true;
-        report(QString::fromUtf8(e.what()), Dialogs::Icon::Warning);
+        report(QString::fromUtf8(e.what()), Notices::Severity::Warning);
     }
     m_AllowTitleRefresh = true;
     showLearned();

@@ -1,6 +1,8 @@
 #pragma once
 
 #include "app/Dialogs.h"
+#include "app/NoticeStrip.h"
+#include "app/Notices.h"
 #include "broadcast/AsRunTracker.h"
 #include "broadcast/Broadcast.h"
 #include "controls/progress/ctlProgressWidget.h"
@@ -13,7 +15,6 @@
 #include <QDateTime>
 #include <QMainWindow>
 #include <QTimer>
-#include <deque>
 #include <functional>
 #include <memory>
 
@@ -80,6 +81,10 @@ public:
     // The crossfade's settings, read on every tick as whole numbers. Hidden: nothing on the window sets them.
     QLineEdit *txtNearEndThreshold, *txtFadeStartThreshold, *txtFadeStep;
     QStatusBar *StatusBar;
+    // Failures beyond the console's own dialogue, above its surface.
+    NoticeStrip *noticeStrip;
+    const Notices &notices() const { return m_notices; }
+    Notices &notices() { return m_notices; }
     // The three status texts, then the broadcast clock.
     QLabel *statusPanels[4];
     // The time of day the clock counts from; tests set it.
@@ -184,11 +189,13 @@ private:
     // The guard at the window's event entry: a handler's failure is shown, the program goes on.
     // failing: a timer's own mark, so that a failure it meets on every tick is said once.
     void guard(const std::function<void()> &handler, bool *failing = nullptr);
-    void report(const QString &text, Dialogs::Icon icon);
+    // source: what can tell that the failure ended ("" when nothing can).
+    void report(const QString &text, Notices::Severity severity, const QString &source = {});
     template <typename Handler> auto entry(Handler handler);
 
     player::Player &Winamp;
     Dialogs &m_dialogs;
+    Notices m_notices;
     ModuleMultimedia m_mci;
     ui::TwipsPerPixel m_twips;
     std::unique_ptr<frmMessage> m_message;
@@ -208,9 +215,6 @@ private:
     bool m_ending = false;
     bool m_ended = false;
     int m_exitStatus = 0;
-    bool m_showingError = false;
-    std::deque<std::pair<QString, Dialogs::Icon>> m_failures; // waiting for the box that is open
-    QString m_failureShown;
     bool m_timerFailing[5] = {};
 };
 

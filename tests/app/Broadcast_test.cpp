@@ -1,5 +1,6 @@
 // A broadcast run from the main window against each real player: the embedded
 // engine and a private Music Player Daemon. The contract is the same for both.
+#include "BroadcastWindow.h"
 #include "DropFiles.h"
 #include "MpdDaemon.h"
 #include "OnAirPosition.h"
@@ -23,6 +24,7 @@
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QTest>
+#include <QToolButton>
 #include <gtest/gtest.h>
 #include <memory>
 
@@ -52,6 +54,22 @@ protected:
 
     void drop(const QStringList &files) { dropFiles(form->pls, files); }
     player::Player &player() { return *engine.player; }
+    QStringList notices() const
+    {
+        QStringList out;
+        for (const auto &n : form->notices().all())
+            out << n.text;
+        return out;
+    }
+    // Nothing said: no box, no notice.
+    bool quiet() const { return dialogs.messages.empty() && notices().isEmpty(); }
+    std::string said() const
+    {
+        QStringList all = notices();
+        for (const auto &m : dialogs.messages)
+            all << m.text;
+        return all.join(" | ").toStdString();
+    }
 
     // What the engine itself airs, read from the engine (the daemon's own status), not from the window.
     struct Air {
@@ -205,7 +223,7 @@ TEST_P(Broadcast, RunsAListEndToEnd)
     form->mnuPlsClear_Click();
     EXPECT_EQ(player().PlaylistLength(), 0);
     EXPECT_EQ(form->pls.ListCount, 0);
-    EXPECT_TRUE(dialogs.messages.empty());
+    EXPECT_TRUE(quiet()) << said();
 }
 
 TEST_P(Broadcast, ADeletedOrMovedRowAirsAsTheWindowShows)
@@ -254,7 +272,7 @@ TEST_P(Broadcast, TheSongOnAirPlaysOnWhenItsRowIsDeletedAndTheListGoesOnAfterIt)
     ASSERT_TRUE(QTest::qWaitFor([&] { return form->pls.Playing == 1; }, Patience));
     EXPECT_EQ(player().PlaylistLength(), 2);
     EXPECT_EQ(nextAired(b), d);
-    EXPECT_TRUE(dialogs.messages.empty());
+    EXPECT_TRUE(quiet()) << said();
 }
 
 TEST_P(Broadcast, PlayAfterFinishFollowsTheFinishedRowThroughEdits)
@@ -283,14 +301,14 @@ TEST_P(Broadcast, PlayAfterFinishFollowsTheFinishedRowThroughEdits)
     ASSERT_EQ(rowFiles(), QStringList({b, d}));
     form->cmdPlay_Click();
     EXPECT_TRUE(waitAir(d)); // the row that took its place
-    EXPECT_TRUE(dialogs.messages.empty());
+    EXPECT_TRUE(quiet()) << said();
 }
 
 TEST_P(Broadcast, PrevNextAndPlayMoveThePlayingMarkAndPlayBeforeAnyFinishSaysNothing)
 {
     drop({a});
     form->cmdPlay_Click(); // one row, nothing finished: no false message
-    EXPECT_TRUE(dialogs.messages.empty());
+    EXPECT_TRUE(quiet()) << said();
     EXPECT_TRUE(waitAir(a));
     form->cmdStopAll_Click();
 
@@ -307,7 +325,7 @@ TEST_P(Broadcast, PrevNextAndPlayMoveThePlayingMarkAndPlayBeforeAnyFinishSaysNot
     ASSERT_TRUE(QTest::qWaitFor([&] { return form->pls.Playing == 3; }, Patience));
     form->cmdStopAll_Click();
     EXPECT_EQ(form->pls.Playing, 3); // a stop leaves the mark
-    EXPECT_TRUE(dialogs.messages.empty());
+    EXPECT_TRUE(quiet()) << said();
 }
 
 TEST_P(Broadcast, PositionAndLengthTimeTheSongOnAirAfterTheListIsCopiedBack)
@@ -363,8 +381,8 @@ TEST_P(Broadcast, ANameThatIsNotUtf8IsRefusedAtTheDropAndAFolderRowSaysSoWhenPla
     drag.setUrls({QUrl::fromLocalFile(c), undecodable.url, QUrl::fromLocalFile(folder)});
     drop(ui::localFiles(&drag));
 
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !dialogs.messages.empty(); }, Patience));
-    const QString refused = dialogs.messages[0].text;
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !notices().isEmpty(); }, Patience));
+    const QString refused = notices()[0];
     EXPECT_TRUE(refused.contains(tones.folder() + "/caf\\xE9.ogg") && refused.contains("not valid UTF-8"))
         << refused.toStdString();
     EXPECT_EQ(rowFiles(), (QStringList{c, folder}));
@@ -375,11 +393,12 @@ TEST_P(Broadcast, ANameThatIsNotUtf8IsRefusedAtTheDropAndAFolderRowSaysSoWhenPla
     ASSERT_TRUE(waitAir(c));
     form->pls.SelectIndex(2);
     form->pls.Play(2); // a double-click
-    ASSERT_TRUE(QTest::qWaitFor([&] { return dialogs.messages.size() > 1; }, Patience));
-    const QString played = dialogs.messages[1].text;
+    ASSERT_TRUE(QTest::qWaitFor([&] { return notices().size() > 1; }, Patience));
+    const QString played = notices()[1];
     EXPECT_EQ(played, player::PlayableFile::problem(folder));
     EXPECT_TRUE(playsOn(c));
-    EXPECT_EQ(dialogs.messages.size(), 2u);
+    EXPECT_EQ(notices().size(), 2);
+    EXPECT_TRUE(dialogs.messages.empty()) << said();
 }
 
 // The operator's slips: "Play" with no row selected (the state after every delete) and a
@@ -469,7 +488,40 @@ TEST_P(Broadcast, WinampToPlaylistKeepsTheRowsTheFrameTheClockAndPlay)
     ASSERT_TRUE(QTest::qWaitFor([&] { return !air().playing; }, Patience));
     form->cmdPlay->click();
     EXPECT_TRUE(waitAir(a));
-    EXPECT_TRUE(dialogs.messages.empty()) << dialogs.messages[0].text.toStdString();
+    EXPECT_TRUE(quiet()) << said();
+}
+
+// A failure while the operator works is a notice: no box takes the next click, which reaches
+// the window and does what it does.
+TEST_P(Broadcast, AnUnplayableRowIsANoticeAndTheNextClicksDoWhatTheyDo)
+{
+    const QString folder = tones.folder() + "/dir.flac";
+    ASSERT_TRUE(QDir().mkdir(folder));
+    drop({c, folder, a});
+    form->cmdStartQueue_Click();
+    ASSERT_TRUE(waitAir(c));
+    const auto doubleClick = [&](int row) {
+        form->pls.rowMouseDown(ui::Integer(row), stdSS::LeftButton, 0, 30, 30);
+        form->pls.rowMouseUp(ui::Integer(row), stdSS::LeftButton, 0, 30, 30);
+        form->pls.rowDoubleClick(ui::Integer(row));
+    };
+    doubleClick(2);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !notices().isEmpty(); }, Patience));
+    EXPECT_EQ(notices(), QStringList{player::PlayableFile::problem(folder)});
+    EXPECT_EQ(form->notices().all()[0].severity, app::Notices::Severity::Error);
+    EXPECT_TRUE(form->noticeStrip->text->text().contains(folder));
+    EXPECT_TRUE(dialogs.messages.empty()) << said();
+    EXPECT_TRUE(playsOn(c));
+
+    doubleClick(3);
+    EXPECT_TRUE(waitAir(a));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return form->pls.Playing == 3; }, Patience));
+    form->cmdStopAll->click();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !air().playing; }, Patience));
+    EXPECT_EQ(form->statusPanels[2]->text(), "Stopped queue.");
+    EXPECT_TRUE(dialogs.messages.empty()) << said();
+    form->noticeStrip->dismiss->click();
+    EXPECT_TRUE(notices().isEmpty());
 }
 
 INSTANTIATE_TEST_SUITE_P(Players, Broadcast, ::testing::Values("mpv", "mpd"),
@@ -573,5 +625,39 @@ TEST(BroadcastStartUp, OnADaemonOnAirTheSongPlaysOnAndTheWindowTakesOver)
     ASSERT_TRUE(QTest::qWaitFor([&] { return status("state") == "stop"; }, Patience));
     form.cmdPlay_Click();
     ASSERT_TRUE(QTest::qWaitFor([&] { return status("state") == "play" && status("song") == "2"; }, Patience));
-    EXPECT_TRUE(dialogs.messages.empty());
+    EXPECT_TRUE(dialogs.messages.empty() && form.notices().isEmpty());
+}
+
+// A playout server that stops answering while a song airs: its failure is a notice, and the
+// operator's clicks meanwhile reach the window and do what they do.
+TEST(BroadcastDaemon, AStoppedDaemonIsANoticeAndTheClicksMeanwhileReachTheWindow)
+{
+    ToneFiles tones;
+    const QString c = tones.make("c.ogg", 40, "Gamma"), a = tones.make("a.ogg", 40, "Alpha");
+    BroadcastWindow w("mpd");
+    w.drop({c, a});
+    w.form->cmdStartQueue->click();
+    const auto onAir = [&](const QString &file) {
+        return w.player().PlayState() == player::Playing && w.player().CurrentFileName() == file;
+    };
+    ASSERT_TRUE(QTest::qWaitFor([&] { return onAir(c); }, Patience));
+
+    w.engine.daemon->freeze();
+    w.form->cmdSkipNext->click();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !w.form->notices().isEmpty(); }, Patience));
+    EXPECT_TRUE(w.form->notices().all()[0].text.contains("did not answer"))
+        << w.form->notices().all()[0].text.toStdString();
+    EXPECT_TRUE(w.dialogs.messages.empty());
+
+    // Clicks while the daemon is still stopped reach the window and do what it does.
+    w.form->cmdStopAll->click();
+    EXPECT_EQ(w.form->statusPanels[2]->text(), "Stopped queue.");
+    w.form->pls.rowMouseDown(2, stdSS::LeftButton, 0, 30, 30);
+    w.form->pls.rowMouseUp(2, stdSS::LeftButton, 0, 30, 30);
+    w.form->pls.rowDoubleClick(2);
+    EXPECT_EQ(w.form->pls.Selected, 2);
+    EXPECT_EQ(w.form->pls.Playing, 2);
+    w.engine.daemon->thaw();
+
+    EXPECT_TRUE(w.dialogs.messages.empty());
 }

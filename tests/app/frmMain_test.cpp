@@ -16,6 +16,7 @@
 #include <QStatusBar>
 #include <QTest>
 #include <QToolBar>
+#include <QToolButton>
 #include <gtest/gtest.h>
 
 using player::RecordingPlayer;
@@ -47,6 +48,13 @@ struct Window {
         QStringList out;
         for (const auto &m : dialogs.messages)
             out << m.text;
+        return out;
+    }
+    QStringList notices() const
+    {
+        QStringList out;
+        for (const auto &n : form.notices().all())
+            out << n.text;
         return out;
     }
     // The calls that change the player, without the reads.
@@ -248,9 +256,9 @@ TEST(frmMain, AListEditThatCannotAddEveryFileSaysHowManyAndWhy)
     Window w;
     w.load();
     const auto said = [&](const QString &text) {
-        const bool ok =
-            QTest::qWaitFor([&] { return !w.messages().isEmpty(); }, kPatienceMs) && w.messages() == QStringList{text};
-        w.dialogs.messages.clear();
+        const bool ok = QTest::qWaitFor([&] { return !w.notices().isEmpty(); }, kPatienceMs) &&
+                        w.notices() == QStringList{text} && w.messages().isEmpty();
+        w.form.notices().dismissAll();
         return ok;
     };
 
@@ -262,9 +270,9 @@ TEST(frmMain, AListEditThatCannotAddEveryFileSaysHowManyAndWhy)
 
     w.dialogs.answers = {"/m/caf\xE9.ogg"};
     w.form.toolAddFile->trigger();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !w.messages().isEmpty(); }, kPatienceMs));
-    EXPECT_TRUE(w.messages()[0].startsWith("The file was not added:\n")) << w.messages()[0].toStdString();
-    w.dialogs.messages.clear();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !w.notices().isEmpty(); }, kPatienceMs));
+    EXPECT_TRUE(w.notices()[0].startsWith("The file was not added:\n")) << w.notices()[0].toStdString();
+    w.form.notices().dismissAll();
 
     w.player.failOn("ClearPlaylist");
     w.form.pls.SelectIndex(1);
@@ -284,25 +292,44 @@ TEST(frmMain, AListEditThatCannotAddEveryFileSaysHowManyAndWhy)
     EXPECT_EQ(w.player.playlist().size(), 32767);
 }
 
-// Failures wait their turn while a box is open; each is shown after it, the same one not twice.
-TEST(frmMain, FailuresThatArriveWhileABoxIsOpenAreShownAfterIt)
+// Failures are notices: none opens a box, none is lost while one of the console's own boxes is
+// open, the same one is renewed, not piled; the player's goes once the player speaks again.
+TEST(frmMain, FailuresAreNoticesThatHoldNoControlAndTheConsolesOwnBoxesStay)
 {
     Window w;
     w.load();
     w.drop({"/m/a.ogg", "/m/b.ogg"});
     w.player.failOn("StartPlayback");
     w.player.failOn("SendCommand");
-    int open = 0;
     w.dialogs.whileOpen = [&] {
-        if (++open > 1)
-            return;
         w.form.cmdPlay->click();
         emit w.player.Failure("The daemon did not answer in time.");
-        w.form.cmdStartQueue->click(); // the failure on show, again
+        w.form.cmdStartQueue->click();
     };
-    w.form.cmdStartQueue->click();
-    EXPECT_EQ(w.messages(), QStringList({"The player refused StartPlayback.", "The player refused SendCommand.",
-                                         "The daemon did not answer in time."}));
+    w.form.pls.SelectIndex(1);
+    w.form.toolDelFile->trigger();
+    w.form.toolDelFile->trigger(); // no row selected now: the console's own box
+    w.form.cmdStartQueue->click(); // the same failure again
+    EXPECT_EQ(w.messages(), QStringList{"Select a file first!"});
+    EXPECT_EQ(w.notices(), QStringList({"The player refused SendCommand.", "The daemon did not answer in time.",
+                                        "The player refused StartPlayback."}));
+    EXPECT_EQ(w.form.notices().all().last().times, 2);
+
+    app::NoticeStrip &strip = *w.form.noticeStrip;
+    EXPECT_TRUE(strip.text->text().contains("The player refused StartPlayback.")) << strip.text->text().toStdString();
+    EXPECT_TRUE(strip.more->isVisibleTo(&strip));
+    EXPECT_EQ(strip.more->text(), "3 notices");
+    for (QWidget *part : std::initializer_list<QWidget *>{&strip, strip.text, strip.more, strip.dismiss})
+        EXPECT_EQ(part->focusPolicy(), Qt::NoFocus) << part->metaObject()->className();
+
+    emit w.player.SongChange(); // the player speaks again
+    EXPECT_EQ(w.notices(), QStringList({"The player refused SendCommand.", "The player refused StartPlayback."}));
+    strip.dismiss->click();
+    EXPECT_EQ(w.notices(), QStringList{"The player refused SendCommand."});
+    EXPECT_FALSE(strip.more->isVisibleTo(&strip));
+    strip.dismiss->click();
+    EXPECT_TRUE(strip.text->text().isEmpty());
+    EXPECT_FALSE(strip.dismiss->isVisibleTo(&strip));
     EXPECT_EQ(w.ends, 0);
 }
 
@@ -322,17 +349,19 @@ TEST(frmMain, TheProgressTickTakesAnyLengthAndAFailingTickIsSaidOnce)
         return QTest::qWaitFor([&] { return ticks.size() >= until; }, kPatienceMs);
     };
     ASSERT_TRUE(waitTicks(3));
-    EXPECT_TRUE(w.messages().isEmpty()) << w.messages().join('|').toStdString();
+    EXPECT_TRUE(w.notices().isEmpty()) << w.notices().join('|').toStdString();
     EXPECT_EQ(w.form.pbrCurrent.value(), 1);
 
     w.player.failOn("SongLength");
     ASSERT_TRUE(waitTicks(4));
-    EXPECT_EQ(w.messages(), QStringList{"The player refused SongLength."});
+    EXPECT_EQ(w.notices(), QStringList{"The player refused SongLength."});
+    EXPECT_EQ(w.form.notices().all()[0].times, 1);
     w.player.clearFailures();
     ASSERT_TRUE(waitTicks(2));
     w.player.failOn("SongLength");
     ASSERT_TRUE(waitTicks(3));
-    EXPECT_EQ(w.messages().size(), 2);
+    EXPECT_EQ(w.form.notices().all()[0].times, 2);
+    EXPECT_TRUE(w.messages().isEmpty());
 }
 
 TEST(frmMain, FinishSongAndStopThenPlayContinuesWithTheNextSong)
@@ -600,19 +629,15 @@ TEST(frmMain, AFailingHandlerShowsItsErrorAndTheProgramGoesOn)
     w.load();
     w.player.failOn("StartPlayback");
     w.form.cmdStartQueue->click();
-    EXPECT_EQ(w.dialogs.messages.size(), 1u);
-    EXPECT_EQ(w.dialogs.messages[0].icon, app::Dialogs::Icon::Critical);
+    EXPECT_EQ(w.notices(), QStringList{"The player refused StartPlayback."});
+    EXPECT_EQ(w.form.notices().all()[0].severity, app::Notices::Severity::Error);
     EXPECT_EQ(w.form.statusPanels[2]->text(), "Not queued.");
 
     // Skipping ignores the player's refusal.
     w.player.failOn("NextTrack");
     w.form.cmdSkipNext->click();
-    EXPECT_EQ(w.dialogs.messages.size(), 1u);
-
-    // One box for a failure that repeats while the box is open.
-    w.dialogs.whileOpen = [&] { w.form.cmdStartQueue->click(); };
-    w.form.cmdStartQueue->click();
-    EXPECT_EQ(w.dialogs.messages.size(), 2u);
+    EXPECT_EQ(w.notices().size(), 1);
+    EXPECT_TRUE(w.messages().isEmpty());
     EXPECT_EQ(w.ends, 0);
 }
 
