@@ -55,6 +55,7 @@ void NoticeStrip::showNotices(const Notices &notices)
     const bool any = !notices.isEmpty();
     text->setText(any ? Notices::line(notices.all().last()) : QString());
     text->setToolTip(any ? notices.all().last().text : QString());
+    text->setAccessibleName(any ? notices.all().last().text : QString());
     setStyleSheet(any ? QStringLiteral("#noticeStrip { %1 } QLabel { %1 }").arg(colours(notices.all().last().severity))
                       : QString());
     dismiss->setVisible(any);
@@ -72,7 +73,7 @@ void NoticeStrip::showNotices(const Notices &notices)
 
 void NoticeStrip::announce(const Notices::Notice &notice)
 {
-    text->setAccessibleName(notice.text);
+    text->setAccessibleName(notice.text); // the strip shows it already: changed comes first
     QAccessibleEvent alert(text, QAccessible::Alert);
     QAccessible::updateAccessibility(&alert);
 }

@@ -95,6 +95,7 @@ TEST_P(AsRunBroadcast, EverySongThatWentOnAirIsOneRowWithHowItEnded)
     form.cmdPlay_Click();
     ASSERT_TRUE(waitOnAir(b));
     form.mnuFileExit_Click();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return form.hasEnded(); }, Patience)); // once "Shutting down..." shows
 
     const QList<QStringList> logged = rows();
     const struct {

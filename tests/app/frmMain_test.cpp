@@ -317,6 +317,7 @@ TEST(frmMain, FailuresAreNoticesThatHoldNoControlAndTheConsolesOwnBoxesStay)
 
     app::NoticeStrip &strip = *w.form.noticeStrip;
     EXPECT_TRUE(strip.text->text().contains("The player refused StartPlayback.")) << strip.text->text().toStdString();
+    EXPECT_EQ(strip.text->accessibleName(), "The player refused StartPlayback."); // what a screen reader reads
     EXPECT_TRUE(strip.more->isVisibleTo(&strip));
     EXPECT_EQ(strip.more->text(), "3 notices");
     for (QWidget *part : std::initializer_list<QWidget *>{&strip, strip.text, strip.more, strip.dismiss})
