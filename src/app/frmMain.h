@@ -215,7 +215,7 @@ private:
     bool m_ending = false;
     bool m_ended = false;
     int m_exitStatus = 0;
-    bool m_timerFailing[5] = {};
+    bool m_timerFailing[5] = {}; // one per timer, in the order of their wiring
 };
 
 } // namespace app
