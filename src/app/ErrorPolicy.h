@@ -17,9 +17,6 @@ template <typename Step> void skipOnError(Step &&step)
 }
 
 // Stop on error: the first failing step ends the handler; the error is cleared, nothing is shown.
-template <typename Body> void stopOnError(Body &&body)
-{
-    skipOnError(body);
-}
+template <typename Body> void stopOnError(Body &&body) { skipOnError(body); }
 
 } // namespace app

@@ -98,8 +98,8 @@ void frmAbout::build()
     place(lblDisclaimer, 255, 2640, 3870, 825, f);
 
     Line1[0] = {pixelsX(90, f), pixelsY(2445, f), pixelsX(5654, f), pixelsY(2445, f), true, ui::rgb(0x80, 0x80, 0x80)};
-    Line1[1] = {pixelsX(105, f), pixelsY(2460, f), pixelsX(5654, f), pixelsY(2460, f), true, ui::rgb(0xFF, 0xFF, 0xFF),
-                2};
+    Line1[1] = {
+        pixelsX(105, f), pixelsY(2460, f), pixelsX(5654, f), pixelsY(2460, f), true, ui::rgb(0xFF, 0xFF, 0xFF), 2};
 }
 
 void frmAbout::load()

@@ -29,6 +29,7 @@
 #include <QTime>
 #include <QToolBar>
 #include <QTreeWidget>
+#include <QVBoxLayout>
 
 namespace app {
 
@@ -39,6 +40,7 @@ namespace {
 
 const QString LoadingTitle = QStringLiteral("*LOADING*");
 const QString UnknownTime = QStringLiteral("?:??");
+const QString PlayerSource = QStringLiteral("player");
 constexpr qsizetype RowsPerTurn = 500;
 
 const ui::Font SansSerif{QStringLiteral("MS Sans Serif"), 8.25f};
@@ -86,8 +88,9 @@ frmMain::frmMain(player::Player &player, MciPlatform &media, Dialogs &dialogs, Q
     : QMainWindow(parent, Qt::Window | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
                               Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint),
       plsWidget(new StdSSWidget), pbrWidget(new controls::ctlProgressWidget(progressDesign())),
-      pls(plsWidget->control()), pbrCurrent(pbrWidget->control()), Winamp(player), m_dialogs(dialogs), m_mci(media),
-      m_twips(ui::TwipsPerPixel::ofScreen()), m_broadcast(player), m_asRun(player)
+      pls(plsWidget->control()), pbrCurrent(pbrWidget->control()), Winamp(player), m_dialogs(dialogs),
+      m_notices([this] { return clock(); }), m_mci(media), m_twips(ui::TwipsPerPixel::ofScreen()), m_broadcast(player),
+      m_asRun(player)
 {
     setWindowTitle(AppTitle);
     setFont(SansSerif.toQFont()); // the window's own font, inherited by its controls
@@ -109,7 +112,10 @@ frmMain::frmMain(player::Player &player, MciPlatform &media, Dialogs &dialogs, Q
     // After an edit of the list, once the handler is done: one look at the player per turn, not per rewrite.
     m_markRefresh.setSingleShot(true);
     m_markRefresh.setInterval(0);
-    connect(&m_markRefresh, &QTimer::timeout, this, [this] { skipOnError([this] { markRowOnAir(); }); });
+    connect(&m_markRefresh, &QTimer::timeout, this, [this] {
+        skipOnError([this] { markRowOnAir(); });
+        pls.fitTimeColumn(); // a deleted row may have been the longest
+    });
     m_learnedRefresh.setSingleShot(true);
     m_learnedRefresh.setInterval(0);
     connect(&m_learnedRefresh, &QTimer::timeout, this, [this] { skipOnError([this] { showLearned(); }); });
@@ -139,8 +145,17 @@ void frmMain::at(QWidget *widget, float left, float top, float width, float heig
 
 void frmMain::buildLayout()
 {
-    auto *client = new QWidget(this);
-    setCentralWidget(client);
+    // The notice strip above the window's own surface, its height kept while empty: nothing moves.
+    auto *outer = new QWidget(this);
+    auto *column = new QVBoxLayout(outer);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    noticeStrip = new NoticeStrip(m_notices, outer);
+    noticeStrip->setFixedHeight(fontMetrics().height() + 8);
+    column->addWidget(noticeStrip);
+    auto *client = new QWidget(outer);
+    column->addWidget(client);
+    setCentralWidget(outer);
     const ui::PixelRect size = ui::twipsToPixels(0, 0, 9600, 7710, m_twips);
     client->setFixedSize(size.width, size.height);
 
@@ -314,8 +329,11 @@ void frmMain::wire()
         {&tmrNearEnd, &frmMain::tmrNearEnd_Timer},
         {&tmrFade, &frmMain::tmrFade_Timer},
         {&tmrCloseOld, &frmMain::tmrCloseOld_Timer}};
-    for (const auto &[t, handler] : timers)
-        connect(t, &QTimer::timeout, this, entry([this, handler = handler] { (this->*handler)(); }));
+    for (size_t i = 0; i < std::size(timers); ++i)
+        connect(timers[i].first, &QTimer::timeout, this,
+                [this, handler = timers[i].second, failing = &m_timerFailing[i]] {
+                    guard([&] { (this->*handler)(); }, failing);
+                });
     // Setting a slider from the program sends nothing: RefreshVolumeSliders blocks the signal.
     const std::pair<QSlider *, void (frmMain::*)()> sliders[] = {{sldLeftVol, &frmMain::sldLeftVol_Scroll},
                                                                  {sldRightVol, &frmMain::sldRightVol_Scroll},
@@ -327,6 +345,7 @@ void frmMain::wire()
     pls.events.OLEDragDrop = entry([this](ui::DataObject &data, Long &effect, Integer &, Integer &, float &, float &) {
         pls_OLEDragDrop(data, effect);
     });
+    pls.events.RePlay = entry([this] { pls_RePlay(); });
     pls.events.ShowMenu = entry([this] { pls_ShowMenu(); });
     pls.events.DurationChange = [](Long) {};
     pls.events.ListChange = entry([this] { pls_ListChange(); });
@@ -336,9 +355,16 @@ void frmMain::wire()
             entry([this](const QList<player::EntryId> &ids) { learned(ids); }));
     connect(&Winamp, &player::Player::PlaylistChanged, this, entry([this] { followPlayerList(); }));
     connect(&Winamp, &player::Player::Notice, this, [this](const QString &text) { showNotice(text); });
-    // Shown as a handler's failure is: the call that met it has long returned.
+    // The call that met it has long returned. Any later word of the player's own tells that it
+    // answers again.
     connect(&Winamp, &player::Player::Failure, this,
-            entry([](const QString &message) { throw player::PlayerError(message.toStdString()); }));
+            [this](const QString &message) { report(message, Notices::Severity::Error, PlayerSource); });
+    const auto answers = [this] { m_notices.resolve(PlayerSource); };
+    connect(&Winamp, &player::Player::SongChange, this, answers);
+    connect(&Winamp, &player::Player::EntryBegan, this, answers);
+    connect(&Winamp, &player::Player::EntryLeft, this, answers);
+    connect(&Winamp, &player::Player::PlaylistInfoChange, this, answers);
+    connect(&Winamp, &player::Player::PlaylistChanged, this, answers);
 
     // The queue tree; its drops come through the event filter.
     connect(trvQueue, &QTreeWidget::itemClicked, this, entry([this] { trvQueue_Click(); }));
@@ -346,18 +372,25 @@ void frmMain::wire()
     trvQueue->viewport()->installEventFilter(this);
 }
 
-void frmMain::guard(const std::function<void()> &handler)
+void frmMain::guard(const std::function<void()> &handler, bool *failing)
 {
     try {
         handler();
+        if (failing)
+            *failing = false;
     } catch (const std::exception &e) {
-        // A failure that repeats (a timer, a player that keeps refusing) shows one box, not a pile.
-        if (m_showingError || m_ended)
+        // A timer that keeps failing is said once, until it has worked again.
+        if (failing && std::exchange(*failing, true))
             return;
-        m_showingError = true;
-        m_dialogs.message(QString::fromUtf8(e.what()), Dialogs::Icon::Critical);
-        m_showingError = false;
+        report(QString::fromUtf8(e.what()), Notices::Severity::Error);
     }
+}
+
+// A failure beyond the dialogue of the console is a notice: it never holds the controls.
+void frmMain::report(const QString &text, Notices::Severity severity, const QString &source)
+{
+    if (!m_ended)
+        m_notices.add(text, severity, source);
 }
 
 // Start-up, shutdown and exit.
@@ -373,6 +406,7 @@ void frmMain::Form_Load()
         Winamp.setFlagC(0);
         Winamp.setFlagD(0);
         if (Winamp.IsRunning() == 0) {
+            m_exitStatus = 1;
             m_dialogs.message(QStringLiteral("Winamp is not running!"));
             Form_Unload();
             return;
@@ -386,6 +420,7 @@ void frmMain::Form_Load()
         }
     } catch (const std::exception &e) {
         // The program cannot work with a player that refuses its start: say why and end as without one.
+        m_exitStatus = 1;
         m_dialogs.message(QString::fromUtf8(e.what()), Dialogs::Icon::Critical);
         Form_Unload();
         return;
@@ -417,24 +452,29 @@ void frmMain::end()
     if (endProgram)
         endProgram();
     else
-        QCoreApplication::exit(0);
+        QCoreApplication::exit(m_exitStatus);
 }
 
 void frmMain::keepAsRunLog(asrun::AsRunLog &log)
 {
     // Said after the handler that wrote the row: the box's own loop must not find the log half-way.
     log.reportFailure = [this](const QString &text) {
-        QTimer::singleShot(0, this, [this, text] { m_dialogs.message(text, Dialogs::Icon::Warning); });
+        QTimer::singleShot(0, this, [this, text] { report(text, Notices::Severity::Warning); });
     };
     m_asRun.keep(log);
 }
 
 void frmMain::mnuFileExit_Click()
 {
-    m_message = std::make_unique<frmMessage>([this] { end(); });
+    // The player is closed once "Shutting down..." can be read; its own timer ends a program
+    // whose display never paints it.
+    m_message = std::make_unique<frmMessage>([this] {
+        Form_Unload();
+        end();
+    });
+    m_message->painted = [this] { Form_Unload(); };
     m_message->show();
     hide();
-    Form_Unload();
 }
 
 void frmMain::closeEvent(QCloseEvent *event)
@@ -451,25 +491,46 @@ void frmMain::mnuHelpAbout_Click()
 
 // The playlist and the player's playlist.
 
-void frmMain::AddFile(const QString &path)
+QString frmMain::AddFile(const QString &path)
 {
     // A name that lost bytes on its way here names another file: it never becomes a row.
-    if (const QString why = player::PlayableFile::nameProblem(path); !why.isEmpty())
-        return refuseFile(why);
+    if (QString why = player::PlayableFile::nameProblem(path); !why.isEmpty())
+        return why;
     pls.AddItem(path, QString(), LoadingTitle, UnknownTime, 1);
     PlayListToWinamp();
+    return {};
 }
 
-void frmMain::refuseFile(const QString &why)
+// Every file that can be added is; what could not be is said once, after the handler: a box
+// inside a drop would hold the file manager the files came from.
+void frmMain::addFiles(const QStringList &names, bool rewriteAgain)
 {
-    m_refusedFiles << why;
-    if (m_refusedFiles.size() > 1)
+    QStringList why;
+    qsizetype notAdded = 0;
+    for (qsizetype i = 0; i < names.size(); ++i) {
+        const Integer before = pls.ListCount;
+        try {
+            if (const QString refused = AddFile(names[i]); !refused.isEmpty()) {
+                why << refused;
+                ++notAdded;
+            } else if (rewriteAgain) {
+                PlayListToWinamp();
+            }
+        } catch (const std::exception &e) {
+            // The list is full, or the player refused: the rest waits for the operator.
+            notAdded += names.size() - i - (pls.ListCount > before ? 1 : 0);
+            why << QString::fromUtf8(e.what());
+            break;
+        }
+    }
+    if (why.isEmpty())
         return;
-    // Not inside the drop: a box there would hold the file manager the files came from.
-    QTimer::singleShot(0, this, [this] {
-        if (!m_ended)
-            m_dialogs.message(std::exchange(m_refusedFiles, {}).join('\n'), Dialogs::Icon::Warning);
-    });
+    QString text = why.join('\n');
+    if (notAdded > 0)
+        text = (names.size() == 1 ? QStringLiteral("The file was not added:")
+                                  : QStringLiteral("%1 of %2 files were not added:").arg(notAdded).arg(names.size())) +
+               '\n' + text;
+    QTimer::singleShot(0, this, [this, text] { report(text, Notices::Severity::Warning); });
 }
 
 std::vector<broadcast::Broadcast::Row> frmMain::rowsShown()
@@ -506,18 +567,33 @@ void frmMain::markRowOnAir()
 
 void frmMain::WinampToPlaylist()
 {
+    // A row that is the player's entry already keeps what it shows: its title, its length and the frame.
+    QHash<player::EntryId, std::pair<QString, QString>> shown; // title, time
+    for (int i = 1; i <= pls.ListCount; ++i) {
+        pls.GetData(Integer(i));
+        shown.insert(pls.ItemId(Integer(i)), {pls.gTitle, pls.gTime});
+    }
     pls.Clear();
     const Long n = Winamp.PlaylistLength();
     for (Long p = 0; p < n; ++p) {
         Winamp.setPlaylistPosition(p);
         const QString fileName = Winamp.CurrentFileName();
         const QString fileName2 = Winamp.CurrentFileName();
-        const QString title = Winamp.CurrentTitle();
-        const Long length = Winamp.SongLength();
+        QString title = Winamp.CurrentTitle();
+        Winamp.SongLength(); // the song on air's, not this entry's
         // The row is the player's entry: rewriting it later changes nothing on air.
-        pls.AddItem(fileName, fileName2, title, UnknownTime, length, Winamp.PlaylistEntry(p));
+        const player::EntryId id = Winamp.PlaylistEntry(p);
+        const int row = m_broadcast.rowOf(id);
+        const player::EntryInfo info = row ? player::EntryInfo{} : Winamp.entryInfo(id);
+        Long seconds = row ? m_broadcast.rows()[size_t(row - 1)].seconds : (info.seconds >= 0 ? info.seconds : 1);
+        QString time = info.seconds > 0 ? broadcast::BroadcastClock::duration(info.seconds) : UnknownTime;
+        if (const auto it = shown.constFind(id); row && it != shown.cend())
+            std::tie(title, time) = *it;
+        pls.AddItem(fileName, fileName2, title, time, seconds, id);
     }
     m_broadcast.followRows(rowsShown()); // the player's list is not changed
+    pls.fitTimeColumn();
+    markRowOnAir();
 }
 
 // The core's rows, shown as they are: the player's list already.
@@ -529,6 +605,7 @@ void frmMain::showRows(const std::vector<broadcast::Broadcast::Row> &rows)
             row.known && row.seconds > 0 ? broadcast::BroadcastClock::duration(row.seconds) : UnknownTime;
         pls.AddItem(row.path, row.path, row.title, time, row.seconds, row.id);
     }
+    pls.fitTimeColumn();
     markRowOnAir();
 }
 
@@ -592,6 +669,7 @@ void frmMain::showLearned()
         if (const int row = m_broadcast.rowOf(m_learnedWaiting[i]))
             refreshRow(row);
     m_learnedWaiting.remove(0, now);
+    pls.fitTimeColumn();
     if (!m_learnedWaiting.isEmpty() && !m_learnedRefresh.isActive())
         m_learnedRefresh.start();
 }
@@ -614,9 +692,16 @@ void frmMain::refreshRow(int row)
     pls.RefreshTime(r.seconds, time, index);
 }
 
-void frmMain::playSelectedRow() { m_broadcast.playRow(pls.Selected); }
+void frmMain::playSelectedRow()
+{
+    if (!m_broadcast.playRow(pls.Selected))
+        m_dialogs.message(QStringLiteral("Select a file first!"));
+}
 
 void frmMain::pls_Play(const QString &) { playSelectedRow(); }
+
+// A double-click on the row on air asks for it again: it airs, as any other row would.
+void frmMain::pls_RePlay() { playSelectedRow(); }
 
 void frmMain::pls_ShowMenu() { mnuPls->popup(QCursor::pos()); }
 
@@ -624,14 +709,11 @@ void frmMain::pls_ListChange() { PlayListToWinamp(); }
 
 void frmMain::pls_OLEDragDrop(ui::DataObject &Data, Long &Effect)
 {
-    stopOnError([&] {
-        for (const QString &name : Data.Files) {
-            if (name.size() > 1) {
-                AddFile(name);
-                PlayListToWinamp();
-            }
-        }
-    });
+    QStringList names;
+    for (const QString &name : Data.Files)
+        if (name.size() > 1)
+            names << name;
+    addFiles(names, true);
     Effect = 0;
 }
 
@@ -653,7 +735,7 @@ void frmMain::tmrProgressCurrent_Timer()
     Long position = -1;
     if (length > 0) {
         position = Winamp.Position();
-        pbrCurrent.setValue(double(position) / double(ui::mulLong(length, 10)));
+        pbrCurrent.setValue(double(position) / (double(length) * 10)); // any length the engine reports
     }
     // The clock is extra: a player that fails it must not raise a box every tick.
     skipOnError([&] { showClock(length, position); });
@@ -739,20 +821,18 @@ void frmMain::mnuFileOpen_Click()
     for (const char *path :
          {"C:\\dorvel\\recordings\\sth.mp3", "C:\\dorvel\\recordings\\Shake Ya Ass.mp3",
           "C:\\dorvel\\recordings\\chikadi-kau-wau.mp3", "C:\\dorvel\\recordings\\i won't survive.mp3"})
-        AddFile(QString::fromLatin1(path));
+        AddFile(QString::fromLatin1(path)); // plain names: never refused
 }
 
 void frmMain::Toolbar_ButtonClick(int index)
 {
     m_AllowTitleRefresh = false;
-    stopOnError([&] {
+    try {
         if (index == 1) {
             const QString answer =
                 m_dialogs.input(QStringLiteral("Path to file:"), QStringLiteral("C:\\vb\\Mou_Lipis.mp3"));
-            if (answer.size() > 1) {
-                AddFile(answer);
-                PlayListToWinamp();
-            }
+            if (answer.size() > 1)
+                addFiles({answer}, true);
         } else if (index == 2) {
             if (pls.Selected > 0) {
                 pls.Remove(pls.Selected);
@@ -763,7 +843,11 @@ void frmMain::Toolbar_ButtonClick(int index)
         } else {
             m_dialogs.message(QStringLiteral("Error: Functionality not implemented yet!"), Dialogs::Icon::Critical);
         }
-    });
+    } catch (const std::exception &e) {
+        // The action ends here, as ever; the operator learns why.
+        m_AllowTitleRefresh = true;
+        report(QString::fromUtf8(e.what()), Notices::Severity::Warning);
+    }
     m_AllowTitleRefresh = true;
     showLearned();
 }

@@ -1,6 +1,8 @@
 #pragma once
 
 #include "app/Dialogs.h"
+#include "app/NoticeStrip.h"
+#include "app/Notices.h"
 #include "broadcast/AsRunTracker.h"
 #include "broadcast/Broadcast.h"
 #include "controls/progress/ctlProgressWidget.h"
@@ -54,6 +56,8 @@ public:
     // Called once, when the program is to end; the default quits the application.
     std::function<void()> endProgram;
     bool hasEnded() const { return m_ended; }
+    // Non-zero when the program ended because its player was not running or failed at start-up.
+    int exitStatus() const { return m_exitStatus; }
 
     // The elements, as the handlers and the tests reach them.
     StdSSWidget *plsWidget;
@@ -77,6 +81,10 @@ public:
     // The crossfade's settings, read on every tick as whole numbers. Hidden: nothing on the window sets them.
     QLineEdit *txtNearEndThreshold, *txtFadeStartThreshold, *txtFadeStep;
     QStatusBar *StatusBar;
+    // Failures beyond the console's own dialogue, above its surface.
+    NoticeStrip *noticeStrip;
+    const Notices &notices() const { return m_notices; }
+    Notices &notices() { return m_notices; }
     // The three status texts, then the broadcast clock.
     QLabel *statusPanels[4];
     // The time of day the clock counts from; tests set it.
@@ -117,6 +125,7 @@ public:
     void mnuHelpAbout_Click();
     void Toolbar_ButtonClick(int index); // 1-based, in the toolbar's order
     void pls_Play(const QString &FileName);
+    void pls_RePlay();
     void pls_ShowMenu();
     void pls_ListChange();
     void pls_OLEDragDrop(ui::DataObject &Data, ui::Long &Effect);
@@ -146,8 +155,8 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
-    void AddFile(const QString &path);
-    void refuseFile(const QString &why);
+    QString AddFile(const QString &path); // why the file is refused; "" once it is a row
+    void addFiles(const QStringList &names, bool rewriteAgain);
     std::vector<broadcast::Broadcast::Row> rowsShown();
     void PlayListToWinamp();
     void WinampToPlaylist();
@@ -181,11 +190,15 @@ private:
     void Form_Unload();
     void end();
     // The guard at the window's event entry: a handler's failure is shown, the program goes on.
-    void guard(const std::function<void()> &handler);
+    // failing: a timer's own mark, so that a failure it meets on every tick is said once.
+    void guard(const std::function<void()> &handler, bool *failing = nullptr);
+    // source: what can tell that the failure ended ("" when nothing can).
+    void report(const QString &text, Notices::Severity severity, const QString &source = {});
     template <typename Handler> auto entry(Handler handler);
 
     player::Player &Winamp;
     Dialogs &m_dialogs;
+    Notices m_notices;
     ModuleMultimedia m_mci;
     ui::TwipsPerPixel m_twips;
     std::unique_ptr<frmMessage> m_message;
@@ -204,8 +217,8 @@ private:
     bool m_queueStepRunning = false;
     bool m_ending = false;
     bool m_ended = false;
-    bool m_showingError = false;
-    QStringList m_refusedFiles; // said together, once the handler that met them is done
+    int m_exitStatus = 0;
+    bool m_timerFailing[5] = {}; // one per timer, in the order of their wiring
 };
 
 } // namespace app

@@ -149,11 +149,11 @@ void frmMain::trvQueue_DblClick()
 // Dropped files go to the playlist, not to the queue.
 void frmMain::trvQueue_OLEDragDrop(ui::DataObject &Data, Long &Effect)
 {
-    stopOnError([&] {
-        for (const QString &name : Data.Files)
-            if (name.size() > 1)
-                AddFile(name);
-    });
+    QStringList names;
+    for (const QString &name : Data.Files)
+        if (name.size() > 1)
+            names << name;
+    addFiles(names, false);
     Effect = 0;
 }
 

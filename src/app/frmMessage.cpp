@@ -37,6 +37,17 @@ void frmMessage::unload()
         end();
 }
 
+void frmMessage::paintEvent(QPaintEvent *event)
+{
+    QWidget::paintEvent(event);
+    if (std::exchange(m_painted, true))
+        return;
+    QTimer::singleShot(0, this, [this] {
+        if (auto then = std::exchange(painted, nullptr))
+            then();
+    });
+}
+
 void frmMessage::closeEvent(QCloseEvent *event)
 {
     event->accept();

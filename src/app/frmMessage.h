@@ -19,12 +19,16 @@ public:
     void unload();
 
     QTimer Timer1;
+    // Called once, after the text has first been painted (not inside the paint).
+    std::function<void()> painted;
 
 protected:
     void closeEvent(QCloseEvent *event) override;
+    void paintEvent(QPaintEvent *event) override;
 
 private:
     std::function<void()> m_endProgram;
+    bool m_painted = false;
 };
 
 } // namespace app

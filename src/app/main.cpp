@@ -44,7 +44,7 @@ int main(int argc, char **argv)
     app::frmMain window(*player, media, dialogs);
     window.Form_Load();
     if (window.hasEnded())
-        return 0;
+        return window.exitStatus(); // a service manager must see that there was no player
     window.keepAsRunLog(asRun);
     window.show();
     return application.exec();

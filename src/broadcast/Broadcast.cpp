@@ -120,11 +120,16 @@ std::vector<Broadcast::Row> Broadcast::takeOver()
 
 void Broadcast::startQueue()
 {
+    m_stopArmed = false;
     m_player.setPlaylistPosition(0);
     m_player.StartPlayback();
 }
 
-void Broadcast::stop() { m_player.StopPlayback(); }
+void Broadcast::stop()
+{
+    m_stopArmed = false;
+    m_player.StopPlayback();
+}
 
 int Broadcast::finishAndStop()
 {
@@ -142,6 +147,7 @@ int Broadcast::finishAndStop()
         m_resumeAt = !at;
     }
     m_player.SendCommand(player::StopAfterCurrentCommand);
+    m_stopArmed = m_player.OnAirEntry() != 0;
     return rowOf(at);
 }
 
@@ -165,15 +171,21 @@ Broadcast::PlayResult Broadcast::play()
     m_finishing = false;
     if (row <= int(m_rows.size()) && m_rows[size_t(row - 1)].id == m_player.OnAirEntry())
         return PlayResult::AlreadyOnAir;
+    m_stopArmed = false;
     m_player.setPlaylistPosition(row - 1);
     m_player.SendCommand(player::PlayCommand);
     return PlayResult::Started;
 }
 
-void Broadcast::playRow(int row)
+bool Broadcast::playRow(int row)
 {
+    // Position -1 would restart the song on air.
+    if (row < 1 || row > int(m_rows.size()))
+        return false;
+    m_stopArmed = false;
     m_player.setPlaylistPosition(row - 1);
     m_player.StartPlayback();
+    return true;
 }
 
 BroadcastClock::State Broadcast::clockState(const QDateTime &now, Long songSeconds, Long positionMs) const
@@ -181,6 +193,7 @@ BroadcastClock::State Broadcast::clockState(const QDateTime &now, Long songSecon
     BroadcastClock::State state;
     state.now = now;
     state.onAir = m_player.PlayState() != player::Stopped;
+    state.stopsAfterSong = state.onAir && m_stopArmed;
     if (state.onAir) {
         state.songSeconds = songSeconds;
         state.positionMs = positionMs;
@@ -211,6 +224,7 @@ void Broadcast::entryBegan(EntryId id)
 
 void Broadcast::entryLeft(EntryId id)
 {
+    m_stopArmed = false; // the player has stopped, or something else took the air
     if (id == m_onAir)
         m_onAir = 0;
 }

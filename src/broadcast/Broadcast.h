@@ -60,10 +60,13 @@ public:
     // Goes on after the entry "Finish song && stop" left the broadcast at; before it was ever
     // used, with the second row.
     PlayResult play();
-    void playRow(int row); // 0: the player's own position
+    // Airs the row; false, and nothing touched on air, when there is no such row (none selected).
+    bool playRow(int row);
     // The row "Play" starts (1-based; past the last row when none follows); 0 before the first
     // "Finish song && stop" or takeover.
     int resumeRow() const;
+    // "Finish song && stop" holds: the player stops once the song on air ends.
+    bool stopsAfterSong() const { return m_stopArmed; }
 
     // The clock's figures now; positionMs and songSeconds describe the song on air.
     BroadcastClock::State clockState(const QDateTime &now, Long songSeconds, Long positionMs) const;
@@ -94,6 +97,7 @@ private:
     std::optional<EntryId> m_resume;
     bool m_resumeAt = false;
     bool m_finishing = false; // "Finish song && stop" follows what airs until "Play"
+    bool m_stopArmed = false; // until the song on air leaves or another command takes over
 };
 
 } // namespace broadcast

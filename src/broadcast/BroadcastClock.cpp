@@ -32,12 +32,19 @@ QString BroadcastClock::text(const State &state)
     // Whole seconds still to play, counted up: "0:00 left" only once the song has ended.
     const long long leftMs = std::max(0LL, (long long)state.songSeconds * 1000 - state.positionMs);
     const long long left = songKnown ? (leftMs + 999) / 1000 : 0;
+    const QString leftText = (songKnown ? duration(left) : QStringLiteral("?:??")) + QStringLiteral(" left");
+    const QString dot = QStringLiteral(" \u00b7 ");
+    const auto at = [&](long long seconds, bool notKnown) {
+        return state.now.addSecs(seconds).toString(QStringLiteral("HH:mm:ss")) + (notKnown ? more : QString());
+    };
+    // What really airs ends with the song: the rest of the list is what a "Play" would add.
+    if (state.stopsAfterSong)
+        return leftText + dot + QStringLiteral("stops ") + at(left, !songKnown) + dot + QStringLiteral("list ") +
+               duration(rest) + (unknown ? more : QString()) + QStringLiteral(" after");
     unknown = unknown || !songKnown;
     const long long list = left + rest;
-    const QString mark = unknown ? more : QString();
-    return (songKnown ? duration(left) : QStringLiteral("?:??")) + QStringLiteral(" left \u00b7 list ") +
-           duration(list) + mark + QStringLiteral(" \u00b7 ends ") +
-           state.now.addSecs(list).toString(QStringLiteral("HH:mm:ss")) + mark;
+    return leftText + dot + QStringLiteral("list ") + duration(list) + (unknown ? more : QString()) + dot +
+           QStringLiteral("ends ") + at(list, unknown);
 }
 
 } // namespace broadcast

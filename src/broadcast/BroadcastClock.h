@@ -20,15 +20,17 @@ public:
         bool known = false;
     };
     struct State {
-        bool onAir = false;       // a song is playing or paused
-        ui::Long songSeconds = 0; // its length; 0 or less when not known
-        ui::Long positionMs = 0;  // how far it has played
-        int nextRow = 0;          // the first row (0-based) that follows it
-        std::vector<Row> rows;    // the list's rows, in order
+        bool onAir = false;          // a song is playing or paused
+        bool stopsAfterSong = false; // "Finish song && stop" holds: the air stops when it ends
+        ui::Long songSeconds = 0;    // its length; 0 or less when not known
+        ui::Long positionMs = 0;     // how far it has played
+        int nextRow = 0;             // the first row (0-based) that follows it
+        std::vector<Row> rows;       // the list's rows, in order
         QDateTime now;
     };
-    // "2:13 left · list 1:02:33 · ends 14:32:10" while a song is on air, "list 1:02:33"
-    // otherwise; a figure that counts a length not known is marked with "+".
+    // "2:13 left · list 1:02:33 · ends 14:32:10" while a song is on air, "2:13 left · stops
+    // 14:32:10 · list 1:02:33 after" when the air stops with it, "list 1:02:33" otherwise; a
+    // figure that counts a length not known is marked with "+".
     static QString text(const State &state);
 };
 

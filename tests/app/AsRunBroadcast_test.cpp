@@ -95,6 +95,7 @@ TEST_P(AsRunBroadcast, EverySongThatWentOnAirIsOneRowWithHowItEnded)
     form.cmdPlay_Click();
     ASSERT_TRUE(waitOnAir(b));
     form.mnuFileExit_Click();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return form.hasEnded(); }, Patience)); // once "Shutting down..." shows
 
     const QList<QStringList> logged = rows();
     const struct {
@@ -123,7 +124,8 @@ TEST_P(AsRunBroadcast, EverySongThatWentOnAirIsOneRowWithHowItEnded)
             EXPECT_NEAR(row[2].toInt(), 3, 1) << "row " << i;
         }
     }
-    EXPECT_TRUE(w->dialogs.messages.empty());
+    EXPECT_TRUE(w->dialogs.messages.empty() && w->form->notices().isEmpty())
+        << w->form->notices().summary().toStdString();
 }
 
 INSTANTIATE_TEST_SUITE_P(Players, AsRunBroadcast, ::testing::Values("mpv", "mpd"),
@@ -163,7 +165,11 @@ TEST_F(AsRunBroadcastUnwritable, IsReportedOnceAndTheBroadcastGoesOn)
     ASSERT_TRUE(waitOnAir(b));
     w->form->cmdSkipNext_Click();
     EXPECT_TRUE(waitOnAir(d));
-    ASSERT_EQ(w->dialogs.messages.size(), 1u);
-    EXPECT_EQ(w->dialogs.messages[0].icon, app::Dialogs::Icon::Warning);
-    EXPECT_TRUE(w->dialogs.messages[0].text.contains(dir.filePath("file/as-run")));
+    // A notice, not a box: the operator works on.
+    EXPECT_TRUE(w->dialogs.messages.empty());
+    const auto &notices = w->form->notices().all();
+    ASSERT_EQ(notices.size(), 1);
+    EXPECT_EQ(notices[0].severity, app::Notices::Severity::Warning);
+    EXPECT_EQ(notices[0].times, 1);
+    EXPECT_TRUE(notices[0].text.contains(dir.filePath("file/as-run")));
 }

@@ -1,5 +1,6 @@
 // A broadcast run from the main window against each real player: the embedded
 // engine and a private Music Player Daemon. The contract is the same for both.
+#include "BroadcastWindow.h"
 #include "DropFiles.h"
 #include "MpdDaemon.h"
 #include "OnAirPosition.h"
@@ -15,11 +16,15 @@
 #include "player/mpv/MpvPlayer.h"
 #include "ui/DataObject.h"
 
+#include <QAction>
 #include <QDir>
 #include <QFile>
 #include <QLabel>
 #include <QMimeData>
+#include <QPushButton>
+#include <QRegularExpression>
 #include <QTest>
+#include <QToolButton>
 #include <gtest/gtest.h>
 #include <memory>
 
@@ -49,6 +54,22 @@ protected:
 
     void drop(const QStringList &files) { dropFiles(form->pls, files); }
     player::Player &player() { return *engine.player; }
+    QStringList notices() const
+    {
+        QStringList out;
+        for (const auto &n : form->notices().all())
+            out << n.text;
+        return out;
+    }
+    // Nothing said: no box, no notice.
+    bool quiet() const { return dialogs.messages.empty() && notices().isEmpty(); }
+    std::string said() const
+    {
+        QStringList all = notices();
+        for (const auto &m : dialogs.messages)
+            all << m.text;
+        return all.join(" | ").toStdString();
+    }
 
     // What the engine itself airs, read from the engine (the daemon's own status), not from the window.
     struct Air {
@@ -202,7 +223,7 @@ TEST_P(Broadcast, RunsAListEndToEnd)
     form->mnuPlsClear_Click();
     EXPECT_EQ(player().PlaylistLength(), 0);
     EXPECT_EQ(form->pls.ListCount, 0);
-    EXPECT_TRUE(dialogs.messages.empty());
+    EXPECT_TRUE(quiet()) << said();
 }
 
 TEST_P(Broadcast, ADeletedOrMovedRowAirsAsTheWindowShows)
@@ -251,7 +272,7 @@ TEST_P(Broadcast, TheSongOnAirPlaysOnWhenItsRowIsDeletedAndTheListGoesOnAfterIt)
     ASSERT_TRUE(QTest::qWaitFor([&] { return form->pls.Playing == 1; }, Patience));
     EXPECT_EQ(player().PlaylistLength(), 2);
     EXPECT_EQ(nextAired(b), d);
-    EXPECT_TRUE(dialogs.messages.empty());
+    EXPECT_TRUE(quiet()) << said();
 }
 
 TEST_P(Broadcast, PlayAfterFinishFollowsTheFinishedRowThroughEdits)
@@ -280,14 +301,14 @@ TEST_P(Broadcast, PlayAfterFinishFollowsTheFinishedRowThroughEdits)
     ASSERT_EQ(rowFiles(), QStringList({b, d}));
     form->cmdPlay_Click();
     EXPECT_TRUE(waitAir(d)); // the row that took its place
-    EXPECT_TRUE(dialogs.messages.empty());
+    EXPECT_TRUE(quiet()) << said();
 }
 
 TEST_P(Broadcast, PrevNextAndPlayMoveThePlayingMarkAndPlayBeforeAnyFinishSaysNothing)
 {
     drop({a});
     form->cmdPlay_Click(); // one row, nothing finished: no false message
-    EXPECT_TRUE(dialogs.messages.empty());
+    EXPECT_TRUE(quiet()) << said();
     EXPECT_TRUE(waitAir(a));
     form->cmdStopAll_Click();
 
@@ -304,7 +325,7 @@ TEST_P(Broadcast, PrevNextAndPlayMoveThePlayingMarkAndPlayBeforeAnyFinishSaysNot
     ASSERT_TRUE(QTest::qWaitFor([&] { return form->pls.Playing == 3; }, Patience));
     form->cmdStopAll_Click();
     EXPECT_EQ(form->pls.Playing, 3); // a stop leaves the mark
-    EXPECT_TRUE(dialogs.messages.empty());
+    EXPECT_TRUE(quiet()) << said();
 }
 
 TEST_P(Broadcast, PositionAndLengthTimeTheSongOnAirAfterTheListIsCopiedBack)
@@ -360,8 +381,8 @@ TEST_P(Broadcast, ANameThatIsNotUtf8IsRefusedAtTheDropAndAFolderRowSaysSoWhenPla
     drag.setUrls({QUrl::fromLocalFile(c), undecodable.url, QUrl::fromLocalFile(folder)});
     drop(ui::localFiles(&drag));
 
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !dialogs.messages.empty(); }, Patience));
-    const QString refused = dialogs.messages[0].text;
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !notices().isEmpty(); }, Patience));
+    const QString refused = notices()[0];
     EXPECT_TRUE(refused.contains(tones.folder() + "/caf\\xE9.ogg") && refused.contains("not valid UTF-8"))
         << refused.toStdString();
     EXPECT_EQ(rowFiles(), (QStringList{c, folder}));
@@ -372,11 +393,135 @@ TEST_P(Broadcast, ANameThatIsNotUtf8IsRefusedAtTheDropAndAFolderRowSaysSoWhenPla
     ASSERT_TRUE(waitAir(c));
     form->pls.SelectIndex(2);
     form->pls.Play(2); // a double-click
-    ASSERT_TRUE(QTest::qWaitFor([&] { return dialogs.messages.size() > 1; }, Patience));
-    const QString played = dialogs.messages[1].text;
+    ASSERT_TRUE(QTest::qWaitFor([&] { return notices().size() > 1; }, Patience));
+    const QString played = notices()[1];
     EXPECT_EQ(played, player::PlayableFile::problem(folder));
     EXPECT_TRUE(playsOn(c));
-    EXPECT_EQ(dialogs.messages.size(), 2u);
+    EXPECT_EQ(notices().size(), 2);
+    EXPECT_TRUE(dialogs.messages.empty()) << said();
+}
+
+// The operator's slips: "Play" with no row selected (the state after every delete) and a
+// double-click on the row that carries the frame, once and again.
+TEST_P(Broadcast, PlayWithoutASelectedRowSaysSoAndADoubleClickOnTheRowOnAirAirsItEveryTime)
+{
+    drop({c, a});
+    form->cmdStartQueue_Click();
+    ASSERT_TRUE(waitAir(c));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return air().elapsed > 1.0; }, Patience));
+    pressDelete(2); // no row selected now
+    ASSERT_EQ(form->pls.Selected, 0);
+    const double before = air().elapsed;
+    form->mnuPlsPlay->trigger(); // the right-click menu's Play is the same
+    EXPECT_EQ(dialogs.messages, (std::vector<ScriptedDialogs::Message>{{"Select a file first!", {}}}));
+    EXPECT_GE(air().elapsed, before) << "restarted";
+    EXPECT_TRUE(playsOn(c));
+
+    ASSERT_TRUE(QTest::qWaitFor([&] { return form->pls.Playing == 1; }, Patience));
+    for (int time = 1; time <= 2; ++time) {
+        SCOPED_TRACE(time);
+        form->cmdStopAll->click();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !air().playing; }, Patience));
+        form->pls.rowMouseDown(1, stdSS::LeftButton, 0, 30, 30);
+        form->pls.rowMouseUp(1, stdSS::LeftButton, 0, 30, 30);
+        form->pls.rowDoubleClick(1);
+        EXPECT_TRUE(waitAir(c));
+    }
+    EXPECT_EQ(dialogs.messages.size(), 1u);
+}
+
+// With "Finish song && stop" armed the clock tells when the air stops, and the list apart.
+TEST_P(Broadcast, TheClockCountsWhatWillAirWithAFinishArmed)
+{
+    drop({c, a, b});
+    const QDateTime now(QDate(2026, 12, 17), QTime(14, 0, 0));
+    form->clock = [&] { return now; };
+    ASSERT_TRUE(QTest::qWaitFor([&] { return form->pls.SkupenČasSekund == 46; }, Patience));
+    form->cmdStartQueue_Click();
+    ASSERT_TRUE(waitAir(c));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return player().SongLength() == 40; }, Patience));
+    form->cmdStopAndPause->click();
+    form->tmrProgressCurrent_Timer();
+    const QString text = form->statusPanels[3]->text();
+    const QRegularExpression stops("^(\\d+):(\\d\\d) left \u00b7 stops (\\d\\d:\\d\\d:\\d\\d) \u00b7 list 0:06 after$");
+    const QRegularExpressionMatch m = stops.match(text);
+    ASSERT_TRUE(m.hasMatch()) << text.toStdString();
+    const int left = m.captured(1).toInt() * 60 + m.captured(2).toInt();
+    EXPECT_EQ(m.captured(3), now.addSecs(left).toString("HH:mm:ss"));
+
+    form->cmdStopAll->click(); // nothing holds the air any more
+    form->cmdStartQueue_Click();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return air().playing && air().elapsed > 0.2; }, Patience));
+    form->tmrProgressCurrent_Timer();
+    EXPECT_TRUE(form->statusPanels[3]->text().contains(" \u00b7 ends ")) << form->statusPanels[3]->text().toStdString();
+}
+
+// Copying the player's list back when it holds the rows' own entries changes nothing shown.
+TEST_P(Broadcast, WinampToPlaylistKeepsTheRowsTheFrameTheClockAndPlay)
+{
+    const QString e = tones.make("e.ogg", 8, "Epsilon");
+    drop({e, a, b});
+    ASSERT_TRUE(QTest::qWaitFor([&] { return form->pls.SkupenČasSekund == 14 && title(1) == "Epsilon"; }, Patience));
+    form->cmdStartQueue_Click();
+    ASSERT_TRUE(waitAir(e));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return form->pls.Playing == 1; }, Patience));
+    const auto rows = [&] {
+        std::vector<std::tuple<player::EntryId, QString, QString, QString, ui::Long>> out;
+        for (int i = 1; i <= form->pls.ListCount; ++i) {
+            form->pls.GetData(ui::Integer(i));
+            out.emplace_back(form->pls.ItemId(ui::Integer(i)), form->pls.gFileName, form->pls.gTitle, form->pls.gTime,
+                             form->pls.gTimeInSeconds);
+        }
+        return out;
+    };
+    const auto shown = rows();
+
+    form->Command2->click();
+    EXPECT_EQ(rows(), shown);
+    EXPECT_EQ(form->pls.Playing, 1);
+    form->tmrProgressCurrent_Timer();
+    EXPECT_TRUE(form->statusPanels[3]->text().contains(" left \u00b7 list "))
+        << form->statusPanels[3]->text().toStdString();
+    EXPECT_FALSE(form->statusPanels[3]->text().contains("+")) << form->statusPanels[3]->text().toStdString();
+
+    form->cmdStopAndPause->click();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !air().playing; }, Patience));
+    form->cmdPlay->click();
+    EXPECT_TRUE(waitAir(a));
+    EXPECT_TRUE(quiet()) << said();
+}
+
+// A failure while the operator works is a notice: no box takes the next click, which reaches
+// the window and does what it does.
+TEST_P(Broadcast, AnUnplayableRowIsANoticeAndTheNextClicksDoWhatTheyDo)
+{
+    const QString folder = tones.folder() + "/dir.flac";
+    ASSERT_TRUE(QDir().mkdir(folder));
+    drop({c, folder, a});
+    form->cmdStartQueue_Click();
+    ASSERT_TRUE(waitAir(c));
+    const auto doubleClick = [&](int row) {
+        form->pls.rowMouseDown(ui::Integer(row), stdSS::LeftButton, 0, 30, 30);
+        form->pls.rowMouseUp(ui::Integer(row), stdSS::LeftButton, 0, 30, 30);
+        form->pls.rowDoubleClick(ui::Integer(row));
+    };
+    doubleClick(2);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !notices().isEmpty(); }, Patience));
+    EXPECT_EQ(notices(), QStringList{player::PlayableFile::problem(folder)});
+    EXPECT_EQ(form->notices().all()[0].severity, app::Notices::Severity::Error);
+    EXPECT_TRUE(form->noticeStrip->text->text().contains(folder));
+    EXPECT_TRUE(dialogs.messages.empty()) << said();
+    EXPECT_TRUE(playsOn(c));
+
+    doubleClick(3);
+    EXPECT_TRUE(waitAir(a));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return form->pls.Playing == 3; }, Patience));
+    form->cmdStopAll->click();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !air().playing; }, Patience));
+    EXPECT_EQ(form->statusPanels[2]->text(), "Stopped queue.");
+    EXPECT_TRUE(dialogs.messages.empty()) << said();
+    form->noticeStrip->dismiss->click();
+    EXPECT_TRUE(notices().isEmpty());
 }
 
 // A shared daemon: another client's edit becomes the window's rows, each row still its own song
@@ -514,5 +659,39 @@ TEST(BroadcastStartUp, OnADaemonOnAirTheSongPlaysOnAndTheWindowTakesOver)
     ASSERT_TRUE(QTest::qWaitFor([&] { return status("state") == "stop"; }, Patience));
     form.cmdPlay_Click();
     ASSERT_TRUE(QTest::qWaitFor([&] { return status("state") == "play" && status("song") == "2"; }, Patience));
-    EXPECT_TRUE(dialogs.messages.empty());
+    EXPECT_TRUE(dialogs.messages.empty() && form.notices().isEmpty());
+}
+
+// A playout server that stops answering while a song airs: its failure is a notice, and the
+// operator's clicks meanwhile reach the window and do what they do.
+TEST(BroadcastDaemon, AStoppedDaemonIsANoticeAndTheClicksMeanwhileReachTheWindow)
+{
+    ToneFiles tones;
+    const QString c = tones.make("c.ogg", 40, "Gamma"), a = tones.make("a.ogg", 40, "Alpha");
+    BroadcastWindow w("mpd");
+    w.drop({c, a});
+    w.form->cmdStartQueue->click();
+    const auto onAir = [&](const QString &file) {
+        return w.player().PlayState() == player::Playing && w.player().CurrentFileName() == file;
+    };
+    ASSERT_TRUE(QTest::qWaitFor([&] { return onAir(c); }, Patience));
+
+    w.engine.daemon->freeze();
+    w.form->cmdSkipNext->click();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !w.form->notices().isEmpty(); }, Patience));
+    EXPECT_TRUE(w.form->notices().all()[0].text.contains("did not answer"))
+        << w.form->notices().all()[0].text.toStdString();
+    EXPECT_TRUE(w.dialogs.messages.empty());
+
+    // Clicks while the daemon is still stopped reach the window and do what it does.
+    w.form->cmdStopAll->click();
+    EXPECT_EQ(w.form->statusPanels[2]->text(), "Stopped queue.");
+    w.form->pls.rowMouseDown(2, stdSS::LeftButton, 0, 30, 30);
+    w.form->pls.rowMouseUp(2, stdSS::LeftButton, 0, 30, 30);
+    w.form->pls.rowDoubleClick(2);
+    EXPECT_EQ(w.form->pls.Selected, 2);
+    EXPECT_EQ(w.form->pls.Playing, 2);
+    w.engine.daemon->thaw();
+
+    EXPECT_TRUE(w.dialogs.messages.empty());
 }

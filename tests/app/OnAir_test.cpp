@@ -139,13 +139,15 @@ TEST_P(OnAir, TheSongOnAirPlaysOnThroughRewritesAndAMissingFile)
     drop({other.path});
     QTest::qWait(1500); // timer ticks: none of them speaks for the rewrites
     EXPECT_TRUE(dialogs.messages.empty()) << dialogs.messages.front().text.toStdString();
+    EXPECT_TRUE(form->notices().isEmpty()) << form->notices().summary().toStdString();
 
     doubleClick(2);
-    const auto said = dialogs.messages;
+    const auto said = form->notices().all();
     QTest::qWait(700);
-    EXPECT_EQ(said.size(), 1u); // at once
+    EXPECT_EQ(said.size(), 1); // at once, as a notice
     EXPECT_TRUE(!said.empty() && said[0].text.contains(missing)) << (said.empty() ? "" : qPrintable(said[0].text));
-    EXPECT_EQ(dialogs.messages.size(), 1u);
+    EXPECT_EQ(form->notices().all().size(), 1);
+    EXPECT_TRUE(dialogs.messages.empty());
     EXPECT_TRUE(onAir(air1));
     const AirCheck air(recorder->stop(), songs);
 
@@ -177,6 +179,7 @@ TEST_P(OnAir, ADaemonThatStopsAnsweringHoldsUpNoClickAndTheirEffectFollowsItsRet
 
     waitOnAir(two, 500);
     EXPECT_TRUE(dialogs.messages.empty()) << dialogs.messages.front().text.toStdString();
+    EXPECT_TRUE(form->notices().isEmpty()) << form->notices().summary().toStdString();
     const AirCheck air(recorder->stop(), songs);
     std::vector<int> order;
     for (const AirCheck::Piece &p : air.pieces())
@@ -326,7 +329,9 @@ TEST_P(OnAir, EveryRowIsItsOwnEntryFromTheWindowToTheAir)
         recorder.reset();
         EXPECT_EQ(heard, c.heard);
         EXPECT_TRUE(dialogs.messages.empty()) << dialogs.messages.front().text.toStdString();
+        EXPECT_TRUE(form->notices().isEmpty()) << form->notices().summary().toStdString();
         dialogs.messages.clear();
+        form->notices().dismissAll();
     }
 }
 

@@ -86,7 +86,7 @@ struct StartSysInfo : ::testing::Test {
     FakeRegistry registry;
     RecordingStarter starter;
     ScriptedDialogs dialogs;
-    QTemporaryDir folder;    // the tool's folder the registry names
+    QTemporaryDir folder;       // the tool's folder the registry names
     QTemporaryDir pathA, pathB; // a fake PATH
 
     void run() { app::StartSysInfo({registry, starter, dialogs, {pathA.path(), pathB.path()}}); }

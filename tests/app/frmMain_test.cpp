@@ -5,6 +5,8 @@
 
 #include "DropFiles.h"
 #include "ui/Twips.h"
+#include <QApplication>
+#include <QFontMetricsF>
 #include <QGroupBox>
 #include <QLabel>
 #include <QMenu>
@@ -14,6 +16,7 @@
 #include <QStatusBar>
 #include <QTest>
 #include <QToolBar>
+#include <QToolButton>
 #include <gtest/gtest.h>
 
 using player::RecordingPlayer;
@@ -45,6 +48,13 @@ struct Window {
         QStringList out;
         for (const auto &m : dialogs.messages)
             out << m.text;
+        return out;
+    }
+    QStringList notices() const
+    {
+        QStringList out;
+        for (const auto &n : form.notices().all())
+            out << n.text;
         return out;
     }
     // The calls that change the player, without the reads.
@@ -189,8 +199,15 @@ TEST(frmMain, PlayerNotRunningEndsThroughShutdown)
     EXPECT_EQ(w.player.calls().last(), "SendCommand 40001");
     EXPECT_FALSE(w.player.calls().contains("StopPlayback"));
     EXPECT_EQ(w.ends, 1);
+    EXPECT_EQ(w.form.exitStatus(), 1); // a service manager sees it
     EXPECT_FALSE(w.form.Loaded());
     EXPECT_FALSE(w.form.isVisible());
+
+    Window refusing;
+    refusing.player.failOn("setStartupOption");
+    refusing.form.Form_Load();
+    EXPECT_EQ(refusing.ends, 1);
+    EXPECT_EQ(refusing.form.exitStatus(), 1);
 }
 
 TEST(frmMain, ProgressTicksWhileTheStartUpMessageIsOpen)
@@ -232,14 +249,120 @@ TEST(frmMain, DroppedFilesAreAddedAndTheListRewrittenTwicePerFile)
     EXPECT_EQ(w.player.playlist(), QStringList({"/m/a.ogg", "/m/b c.ogg", "/m/ä.ogg"}));
 }
 
-TEST(frmMain, AFailingDropKeepsTheRowsAddedBeforeAndReportsNoEffect)
+// A drop, an Add File or a Del File that cannot do all it was asked says how many files were
+// not added and why, once the handler is over; the files that fit are added.
+TEST(frmMain, AListEditThatCannotAddEveryFileSaysHowManyAndWhy)
 {
     Window w;
     w.load();
+    const auto said = [&](const QString &text) {
+        const bool ok = QTest::qWaitFor([&] { return !w.notices().isEmpty(); }, kPatienceMs) &&
+                        w.notices() == QStringList{text} && w.messages().isEmpty();
+        w.form.notices().dismissAll();
+        return ok;
+    };
+
     w.player.failOn("AppendFile");
     w.drop({"/m/a.ogg", "/m/b.ogg"});
-    EXPECT_EQ(w.form.pls.ListCount, 1);
-    EXPECT_TRUE(w.messages().isEmpty()); // stop on error: nothing shown
+    EXPECT_EQ(w.form.pls.ListCount, 1); // its row stays; the player missed it
+    EXPECT_TRUE(said("1 of 2 files were not added:\nThe player refused AppendFile."));
+    w.player.clearFailures();
+
+    w.dialogs.answers = {"/m/caf\xE9.ogg"};
+    w.form.toolAddFile->trigger();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !w.notices().isEmpty(); }, kPatienceMs));
+    EXPECT_TRUE(w.notices()[0].startsWith("The file was not added:\n")) << w.notices()[0].toStdString();
+    w.form.notices().dismissAll();
+
+    w.player.failOn("ClearPlaylist");
+    w.form.pls.SelectIndex(1);
+    w.form.toolDelFile->trigger();
+    EXPECT_TRUE(said("The player refused ClearPlaylist."));
+    EXPECT_TRUE(w.form.AllowTitleRefresh());
+    w.player.clearFailures();
+
+    // A full list takes the files that fit.
+    while (w.form.pls.ListCount < 32766)
+        w.form.pls.AddItem("/m/x.ogg", {}, "x", "?:??", 1);
+    w.drop({"/m/fits.ogg", "/m/one too many.ogg", "/m/two too many.ogg"});
+    EXPECT_EQ(w.form.pls.ListCount, 32767);
+    w.form.pls.GetData(32767);
+    EXPECT_EQ(w.form.pls.gFileName, "/m/fits.ogg");
+    EXPECT_TRUE(said("2 of 3 files were not added:\nThe playlist is full: it holds at most 32767 rows"));
+    EXPECT_EQ(w.player.playlist().size(), 32767);
+}
+
+// Failures are notices: none opens a box, none is lost while one of the console's own boxes is
+// open, the same one is renewed, not piled; the player's goes once the player speaks again.
+TEST(frmMain, FailuresAreNoticesThatHoldNoControlAndTheConsolesOwnBoxesStay)
+{
+    Window w;
+    w.load();
+    w.drop({"/m/a.ogg", "/m/b.ogg"});
+    w.player.failOn("StartPlayback");
+    w.player.failOn("SendCommand");
+    w.dialogs.whileOpen = [&] {
+        w.form.cmdPlay->click();
+        emit w.player.Failure("The daemon did not answer in time.");
+        w.form.cmdStartQueue->click();
+    };
+    w.form.pls.SelectIndex(1);
+    w.form.toolDelFile->trigger();
+    w.form.toolDelFile->trigger(); // no row selected now: the console's own box
+    w.form.cmdStartQueue->click(); // the same failure again
+    EXPECT_EQ(w.messages(), QStringList{"Select a file first!"});
+    EXPECT_EQ(w.notices(), QStringList({"The player refused SendCommand.", "The daemon did not answer in time.",
+                                        "The player refused StartPlayback."}));
+    EXPECT_EQ(w.form.notices().all().last().times, 2);
+
+    app::NoticeStrip &strip = *w.form.noticeStrip;
+    EXPECT_TRUE(strip.text->text().contains("The player refused StartPlayback.")) << strip.text->text().toStdString();
+    EXPECT_EQ(strip.text->accessibleName(), "The player refused StartPlayback."); // what a screen reader reads
+    EXPECT_TRUE(strip.more->isVisibleTo(&strip));
+    EXPECT_EQ(strip.more->text(), "3 notices");
+    for (QWidget *part : std::initializer_list<QWidget *>{&strip, strip.text, strip.more, strip.dismiss})
+        EXPECT_EQ(part->focusPolicy(), Qt::NoFocus) << part->metaObject()->className();
+
+    emit w.player.SongChange(); // the player speaks again
+    EXPECT_EQ(w.notices(), QStringList({"The player refused SendCommand.", "The player refused StartPlayback."}));
+    strip.dismiss->click();
+    EXPECT_EQ(w.notices(), QStringList{"The player refused SendCommand."});
+    EXPECT_FALSE(strip.more->isVisibleTo(&strip));
+    strip.dismiss->click();
+    EXPECT_TRUE(strip.text->text().isEmpty());
+    EXPECT_FALSE(strip.dismiss->isVisibleTo(&strip));
+    EXPECT_EQ(w.ends, 0);
+}
+
+// A tick meets any length the engine reports; a tick that keeps failing is said once, and again
+// only once it has worked in between.
+TEST(frmMain, TheProgressTickTakesAnyLengthAndAFailingTickIsSaidOnce)
+{
+    Window w;
+    w.load();
+    w.drop({"/m/a.ogg"});
+    w.player.setState(player::Playing);
+    w.player.setSongLength(300000000);  // seconds: ten times that leaves the 32-bit range
+    w.player.setPositionMs(2100000000); // 0.7 %
+    QSignalSpy ticks(&w.form.tmrProgressCurrent, &QTimer::timeout);
+    const auto waitTicks = [&](int n) {
+        const qsizetype until = ticks.size() + n;
+        return QTest::qWaitFor([&] { return ticks.size() >= until; }, kPatienceMs);
+    };
+    ASSERT_TRUE(waitTicks(3));
+    EXPECT_TRUE(w.notices().isEmpty()) << w.notices().join('|').toStdString();
+    EXPECT_EQ(w.form.pbrCurrent.value(), 1);
+
+    w.player.failOn("SongLength");
+    ASSERT_TRUE(waitTicks(4));
+    EXPECT_EQ(w.notices(), QStringList{"The player refused SongLength."});
+    EXPECT_EQ(w.form.notices().all()[0].times, 1);
+    w.player.clearFailures();
+    ASSERT_TRUE(waitTicks(2));
+    w.player.failOn("SongLength");
+    ASSERT_TRUE(waitTicks(3));
+    EXPECT_EQ(w.form.notices().all()[0].times, 2);
+    EXPECT_TRUE(w.messages().isEmpty());
 }
 
 TEST(frmMain, FinishSongAndStopThenPlayContinuesWithTheNextSong)
@@ -415,6 +538,38 @@ TEST(frmMain, LearnedTitlesAndLengthsReachTheRowsAfterAnyToolbarAction)
     EXPECT_EQ(w.form.statusPanels[3]->text(), "list 1:05:26"); // the file without audio counts 0, known
 }
 
+// A row of an hour or more shows its whole time, also in the playing row's bold; the column is
+// only as wide as the longest time needs, and goes back to its width once that row is gone.
+TEST(frmMain, ARowOfAnHourOrMoreShowsItsTimeWhole)
+{
+    Window w;
+    w.load();
+    w.drop({"/m/a", "/m/show", "/m/b"});
+    w.player.setLength("/m/a", 200);
+    w.player.setLength("/m/show", 3700);
+    w.player.learnInfo();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return w.form.pls.lblČas(2).caption == "1:01:40"; }, kPatienceMs));
+    const auto fits = [&](int row) {
+        const ui::Label l = w.form.pls.lblČas(ui::Integer(row));
+        ui::Font bold = l.font;
+        bold.bold = true;
+        return QFontMetricsF(bold.toQFont()).horizontalAdvance(l.caption) <= l.geometry.width;
+    };
+    EXPECT_TRUE(fits(2)) << w.form.pls.lblČas(2).geometry.width;
+    EXPECT_GT(w.form.pls.ŠirinaČasa, 30);
+    EXPECT_EQ(w.form.pls.lblČas(1).geometry.width, w.form.pls.lblČas(2).geometry.width); // one column
+    w.form.pls.NePredvajaj = true;
+    w.form.pls.Play(2);
+    w.form.pls.NePredvajaj = false;
+    EXPECT_TRUE(fits(2));
+
+    w.form.pls.SelectIndex(2);
+    w.form.toolDelFile->trigger();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return w.form.pls.ŠirinaČasa == 30; }, kPatienceMs));
+    EXPECT_EQ(w.form.pls.lblČas(1).geometry.width, 28);
+    EXPECT_TRUE(fits(1));
+}
+
 TEST(frmMain, TitleRefreshReplacesOnlyDifferingTitlesAndStopsAtTheLastRow)
 {
     Window w;
@@ -475,31 +630,54 @@ TEST(frmMain, AFailingHandlerShowsItsErrorAndTheProgramGoesOn)
     w.load();
     w.player.failOn("StartPlayback");
     w.form.cmdStartQueue->click();
-    EXPECT_EQ(w.dialogs.messages.size(), 1u);
-    EXPECT_EQ(w.dialogs.messages[0].icon, app::Dialogs::Icon::Critical);
+    EXPECT_EQ(w.notices(), QStringList{"The player refused StartPlayback."});
+    EXPECT_EQ(w.form.notices().all()[0].severity, app::Notices::Severity::Error);
     EXPECT_EQ(w.form.statusPanels[2]->text(), "Not queued.");
 
     // Skipping ignores the player's refusal.
     w.player.failOn("NextTrack");
     w.form.cmdSkipNext->click();
-    EXPECT_EQ(w.dialogs.messages.size(), 1u);
-
-    // One box for a failure that repeats while the box is open.
-    w.dialogs.whileOpen = [&] { w.form.cmdStartQueue->click(); };
-    w.form.cmdStartQueue->click();
-    EXPECT_EQ(w.dialogs.messages.size(), 2u);
+    EXPECT_EQ(w.notices().size(), 1);
+    EXPECT_TRUE(w.messages().isEmpty());
     EXPECT_EQ(w.ends, 0);
 }
 
-TEST(frmMain, ExitAndCloseShutDownOnce)
+// "Shutting down..." is on the screen before the player is closed; the program then ends once,
+// with status 0.
+TEST(frmMain, ExitPaintsShuttingDownBeforeThePlayerClosesAndCloseShutsDownOnce)
 {
     Window w;
     w.load();
     w.form.show();
+    // Painting may come with the show itself: watched from before the exit.
+    struct PaintSeen : QObject {
+        bool seen = false;
+        bool eventFilter(QObject *watched, QEvent *e) override
+        {
+            seen = seen || (e->type() == QEvent::Paint && watched->inherits("app::frmMessage"));
+            return false;
+        }
+    } paint;
+    qApp->installEventFilter(&paint);
     w.form.mnuFileExit->trigger();
+    EXPECT_FALSE(w.form.isVisible());
+    // A display paints only once the event loop runs: not inside the handler that showed it.
+    EXPECT_TRUE(w.player.calls().isEmpty()) << "closed before the message could be painted";
+    bool paintedFirst = false;
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            if (!w.player.calls().contains("SendCommand 40001"))
+                return false;
+            paintedFirst = paint.seen;
+            return true;
+        },
+        kPatienceMs))
+        << "the player is closed";
+    qApp->removeEventFilter(&paint);
+    EXPECT_TRUE(paintedFirst);
     EXPECT_EQ(w.player.calls(), QStringList{"SendCommand 40001"});
     EXPECT_EQ(w.ends, 1);
-    EXPECT_FALSE(w.form.isVisible());
+    EXPECT_EQ(w.form.exitStatus(), 0);
     w.form.close();
     EXPECT_EQ(w.player.calls().size(), 1);
 

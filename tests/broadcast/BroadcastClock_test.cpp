@@ -27,6 +27,7 @@ TEST(BroadcastClock, TextsOfTheStatesOfABroadcast)
         int nextRow;
         std::vector<Row> rows;
         const char *text;
+        bool stops = false; // "Finish song && stop" holds
     };
     const Case cases[] = {
         {"stopped: the list's total", false, 0, 0, 0, known, "list 1:06:20"},
@@ -42,11 +43,18 @@ TEST(BroadcastClock, TextsOfTheStatesOfABroadcast)
          "?:?? left \u00b7 list 0:00+ \u00b7 ends 13:30:00+"},
         {"a song whose row is gone, before the rest", true, 60, 0, 0, known,
          "1:00 left \u00b7 list 1:07:20 \u00b7 ends 14:37:20"},
+        {"the air stops with the song", true, 200, 66500, 1, known,
+         "2:14 left \u00b7 stops 13:32:14 \u00b7 list 1:03:00 after", true},
+        {"stops, a later length not known", true, 200, 0, 1, oneUnknown,
+         "3:20 left \u00b7 stops 13:33:20 \u00b7 list 1:00:00+ after", true},
+        {"stops, the song's own length not known", true, 0, 5000, 3, known,
+         "?:?? left \u00b7 stops 13:30:00+ \u00b7 list 0:00 after", true},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
         BroadcastClock::State state;
         state.onAir = c.onAir;
+        state.stopsAfterSong = c.stops;
         state.songSeconds = c.songSeconds;
         state.positionMs = c.positionMs;
         state.nextRow = c.nextRow;

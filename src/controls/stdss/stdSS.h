@@ -45,6 +45,9 @@ public:
     void MS(Integer Index);
     void NoMS();
     void RefreshTime(Long NewTimeInSeconds, const QString &NewTime, Integer Index);
+    // Widens the time column just enough for the longest time text of the list ("1:01:40" cut to
+    // "01:40" reads as a minute and forty), and narrows it back, never below its width at creation.
+    void fitTimeColumn();
     void GetData(Integer Index);
     void AddFileName2(const QString &FileName, Integer Index);
     // The entry a row is: it stays with the row's item when rows move or others are removed.

@@ -1,6 +1,9 @@
 // Row layout: the frame on resize, the canvas on content changes, and the rows fitted to the canvas width.
 #include "controls/stdss/stdSS.h"
 
+#include <algorithm>
+#include <cmath>
+
 using ui::Integer;
 
 void stdSS::setExtent(float widthTwips, float heightTwips)
@@ -105,6 +108,31 @@ void stdSS::alignRow(Integer i)
     r.backWidth = w;
     r.cellLeft = r.timeLeft - 1;
     r.hitWidth = w;
+}
+
+void stdSS::fitTimeColumn()
+{
+    constexpr Integer CreatedWidth = 30;
+    // Measured in the widest style a row's time wears: the playing row's bold.
+    const ui::Font font = fontOf(m_lblČasB, m_lblČasB.style());
+    float widest = 0;
+    for (const StdSSRow &r : m_rows)
+        if (r.time.size() > 4) // "m:ss" fits the width at creation
+            widest = std::max(widest, m_metrics.textWidth(font, r.time));
+    const Integer width = Integer(std::max(float(CreatedWidth), std::ceil(widest) + 2));
+    if (width == ŠirinaČasa)
+        return;
+    ŠirinaČasa = width;
+    const float w = m_PicOzadje.geometry.width;
+    for (int i = 1; i <= int(m_rows.size()); ++i) {
+        StdSSRow &r = row(i);
+        r.timeWidth = float(width - 2);
+        alignRow(Integer(i));
+        r.cellWidth = r.marked ? w - r.cellLeft : w - r.cellLeft + 1;
+        alignLines(Integer(i));
+    }
+    m_alignedTimeWidth = width;
+    redraw();
 }
 
 // The joining lines follow the time cell only when the canvas changes size.
