@@ -577,7 +577,7 @@ TEST(frmMain, TitleRefreshReplacesOnlyDifferingTitlesAndStopsAtTheLastRow)
     w.drop({"/m/a", "/m/b"});
     w.player.setTitle("/m/a", "Alpha");
     w.player.setTitle("/m/b", "*LOADING*");
-    w.player.setPlaylist({"/m/a", "/m/b", "/m/extra"}); // another client added an entry
+    w.player.AppendFile("/m/extra"); // another client added an entry
     w.player.clearCalls();
     w.form.cmdStartQueue->click();
     EXPECT_TRUE(w.messages().isEmpty());
@@ -585,6 +585,12 @@ TEST(frmMain, TitleRefreshReplacesOnlyDifferingTitlesAndStopsAtTheLastRow)
     EXPECT_EQ(w.player.calls().filter("PlaylistTitle 1").size(), 1);
     EXPECT_EQ(w.writes(), QStringList({"setPlaylistPosition 0", "StartPlayback"}));
     EXPECT_EQ(w.form.statusPanels[2]->text(), "Playing queue.");
+    w.form.pls.GetData(1);
+    EXPECT_EQ(w.form.pls.gTitle, "Alpha");
+
+    // The player's list is other entries now: a row never takes the title of another row's song.
+    w.player.setPlaylist({"/m/b", "/m/a"});
+    w.form.Command3->click();
     w.form.pls.GetData(1);
     EXPECT_EQ(w.form.pls.gTitle, "Alpha");
 }

@@ -6,6 +6,7 @@
 #include "HttpdStream.h"
 #include "MpdDaemon.h"
 
+#include <QSet>
 #include <QSignalSpy>
 #include <QTest>
 #include <QThread>
@@ -28,7 +29,7 @@ protected:
     static void SetUpTestSuite()
     {
         files = new AirSignalFiles;
-        onAir = files->make("on-air.wav", 8, 311);
+        onAir = files->make("on-air.wav", 20, 311);
         for (int i = 0; i < 6; ++i)
             songs.push_back(files->make(QStringLiteral("song-%1.wav").arg(i), 3, 400 + 60 * i).path);
     }
@@ -67,6 +68,14 @@ protected:
         return ids.value(queueFiles().indexOf(file));
     }
 
+    // The files' names, for a message that reads.
+    static std::string names(const QStringList &files)
+    {
+        QStringList names;
+        for (const QString &f : files)
+            names << f.section('/', -1);
+        return names.join(", ").toStdString();
+    }
     static QStringList rows(MpdPlayer &mpd)
     {
         QStringList files;
@@ -153,13 +162,20 @@ TEST_F(MpdSharingTest, everyWritersEditStaysAndTheSongOnAirIsNeverCut)
     write(a, mine);
     write(b, theirs);
     agree();
-    EXPECT_EQ(queueFiles(), (QStringList{songs[4], songs[1], onAir.path, songs[5], songs[3]}));
+    // The two additions at the end were made at once: either may come first.
+    const QStringList queue = queueFiles();
+    EXPECT_EQ(names(queue.mid(0, 3)), names({songs[4], songs[1], onAir.path})) << names(queue);
+    EXPECT_EQ(QSet<QString>(queue.begin() + 3, queue.end()), (QSet<QString>{songs[5], songs[3]})) << names(queue);
 
-    // A clear of the rows by one console leaves the song on air playing to its end.
+    // A clear of the rows by one console leaves the song on air playing to its end: it stays in
+    // the daemon's queue till then, so the other console shows it as a row.
     write(b, {});
-    agree();
-    EXPECT_TRUE(queueFiles().isEmpty() || queueFiles() == QStringList{onAir.path});
-    EXPECT_EQ(a.OnAirEntry(), b.OnAirEntry());
+    settle();
+    EXPECT_EQ(queueFiles(), QStringList{onAir.path});
+    EXPECT_EQ(b.PlaylistLength(), 0);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return rows(a) == QStringList{onAir.path}; }, kWaitMs));
+    for (MpdPlayer *c : {&a, &b}) // each console names the song by an entry of its own
+        EXPECT_EQ(c->entryInfo(c->OnAirEntry()).path, onAir.path);
 
     const AirCheck air(recorder->stop(), {onAir});
     for (AirCheck::Kind kind : {AirCheck::Kind::Cut, AirCheck::Kind::Skip, AirCheck::Kind::Restart})
@@ -268,6 +284,9 @@ TEST_F(MpdSharingTest, foundAgainTheDaemonsQueueStandsUnlessItCameBackEmpty)
     ASSERT_TRUE(QTest::qWaitFor([&] { return a.IsRunning() == 1; }, kWaitMs));
     agree();
     EXPECT_EQ(queueFiles(), (QStringList{songs[0], songs[1], songs[2]}));
+    a.setPlaylistPosition(2);
+    a.StartPlayback();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return values("currentsong", "file") == QStringList{songs[2]}; }, kWaitMs));
 
     daemon->kill();
     ASSERT_TRUE(QTest::qWaitFor(
