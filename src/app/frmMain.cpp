@@ -26,7 +26,6 @@
 #include <QSlider>
 #include <QStatusBar>
 #include <QStyle>
-#include <QTime>
 #include <QToolBar>
 #include <QTreeWidget>
 #include <QVBoxLayout>
@@ -631,7 +630,7 @@ void frmMain::followPlayerList()
 
 void frmMain::showNotice(const QString &text)
 {
-    statusPanels[0]->setText(QTime::currentTime().toString(QStringLiteral("HH:mm:ss ")) + text);
+    statusPanels[0]->setText(clock().toString(QStringLiteral("HH:mm:ss ")) + text);
 }
 
 void frmMain::UpdatePlaylistFromWinamp()
