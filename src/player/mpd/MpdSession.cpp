@@ -378,7 +378,6 @@ void MpdSession::adopt(std::shared_ptr<MpdLinks> links)
         if (m_queue.size() == 0 && (!m_beforeLoss.empty() || m_edit))
             m_edit = ListEdit{{}, m_edit ? m_edit->mine : m_beforeLoss};
         m_beforeLoss.clear();
-        noticeModes();
         flushQuietly();
     } catch (const MpdRefusal &refusal) { // the daemon refuses this client what it needs
         lose();
@@ -458,8 +457,6 @@ void MpdSession::pollIdle()
             m_idle->fail();
         m_idle->check(mpd_send_idle_mask(m_idle->get(), kIdleMask));
         refreshStatus();
-        if (events & MPD_IDLE_OPTIONS)
-            noticeModes();
     }
 }
 
@@ -523,6 +520,7 @@ void MpdSession::applyStatus(const Status &status)
 {
     m_status = status;
     m_statusAt = MpdSnapshot::now();
+    noticeModes(); // every answer may tell a mode another client changed
     const std::pair<int, int> song{status.songId, status.songPos};
     if (!m_reportedSong) {
         m_reportedSong = song;

@@ -174,6 +174,8 @@ TEST_F(MpdServerTest, theDaemonsModesAreToldOncePerTurningOnAndNeverTurnedOff)
     ASSERT_TRUE(waitFor(3));
     daemon->command("crossfade 1"); // an option that breaks nothing
     daemon->command("consume 0");
+    mpd->StopPlayback(); // a command whose answer tells the console that consume is off
+    settle();
     daemon->command(told[3].on);
     ASSERT_TRUE(waitFor(4));
 
