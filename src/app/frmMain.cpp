@@ -566,33 +566,12 @@ void frmMain::markRowOnAir()
 
 void frmMain::WinampToPlaylist()
 {
-    // A row that is the player's entry already keeps what it shows: its title, its length and the frame.
-    QHash<player::EntryId, std::pair<QString, QString>> shown; // title, time
-    for (int i = 1; i <= pls.ListCount; ++i) {
-        pls.GetData(Integer(i));
-        shown.insert(pls.ItemId(Integer(i)), {pls.gTitle, pls.gTime});
-    }
-    pls.Clear();
+    // Every position is walked, as the player automation does it (the player is left at the last
+    // row); the rows are the player's entries as the core knows them, titles and lengths kept.
     const Long n = Winamp.PlaylistLength();
-    for (Long p = 0; p < n; ++p) {
+    for (Long p = 0; p < n; ++p)
         Winamp.setPlaylistPosition(p);
-        const QString fileName = Winamp.CurrentFileName();
-        const QString fileName2 = Winamp.CurrentFileName();
-        QString title = Winamp.CurrentTitle();
-        Winamp.SongLength(); // the song on air's, not this entry's
-        // The row is the player's entry: rewriting it later changes nothing on air.
-        const player::EntryId id = Winamp.PlaylistEntry(p);
-        const int row = m_broadcast.rowOf(id);
-        const player::EntryInfo info = row ? player::EntryInfo{} : Winamp.entryInfo(id);
-        Long seconds = row ? m_broadcast.rows()[size_t(row - 1)].seconds : (info.seconds >= 0 ? info.seconds : 1);
-        QString time = info.seconds > 0 ? broadcast::BroadcastClock::duration(info.seconds) : UnknownTime;
-        if (const auto it = shown.constFind(id); row && it != shown.cend())
-            std::tie(title, time) = *it;
-        pls.AddItem(fileName, fileName2, title, time, seconds, id);
-    }
-    m_broadcast.followRows(rowsShown()); // the player's list is not changed
-    pls.fitTimeColumn();
-    markRowOnAir();
+    showRows(m_broadcast.followPlayer());
 }
 
 // The core's rows, shown as they are: the player's list already.
