@@ -28,6 +28,7 @@ struct EntryInfo {
     QString path;      // as appended; empty when the player holds no such entry
     QString title;     // as PlaylistTitle words it
     Long seconds = -1; // 0 for a file without audio, negative while not known
+    QString problem;   // why the engine last refused or skipped it, in its words; empty once it aired
 };
 
 // A call the player refused or could not carry out; the text is for the operator.
@@ -78,8 +79,10 @@ enum State : Long { Stopped = 0, Playing = 1, Paused = 3 };
 // own events rather than by polling: EntryBegan when an entry went on air, EntryLeft when it
 // left and why. For each entry, EntryBegan comes before its EntryLeft, and the entry that
 // leaves is reported before the next one begins; at most one entry is on air. An entry the
-// engine could not play leaves as Unplayable, with or without an EntryBegan before; one
-// stopped or skipped before its first sample aired is reported neither way. An entry already
+// engine could not play leaves as Unplayable, with or without an EntryBegan before, and
+// entryInfo(id).problem says why; an entry that ended without a sample of it airing (an empty
+// or undecodable file the engine passed over) is Unplayable, never Finished. One stopped or
+// skipped by a command before its first sample aired is reported neither way. An entry already
 // on air when the binding started has no EntryBegan: read OnAirEntry at start. The
 // positions of the operations and the identities always describe the same list.
 class Player : public QObject {
