@@ -16,6 +16,7 @@ constexpr EnvironmentVariable Environment[] = {
     {"TARVIKA_MPV_AO", "the embedded engine's audio output, as mpv names it (pulse, alsa, null, ...)"},
     {"TARVIKA_MCI_AO", "the same for the media-queue devices"},
     {"TARVIKA_ASRUN_DIR", "the as-run log's folder (default $XDG_STATE_HOME/tarvika/as-run, ~/.local/state/...)"},
+    {"TARVIKA_CONSOLE_NAME", "this console's name in the as-run log's rows (default: the host name)"},
     {"MPD_HOST", "the daemon's socket or host, password@host with a password (default: its socket, then localhost)"},
     {"MPD_PORT", "the daemon's TCP port when MPD_HOST is a host (default 6600)"},
     {"TARVIKA_MPD_MUSIC_DIR", "the folder through which this machine sees the daemon's music directory (a mounted "

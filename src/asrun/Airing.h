@@ -10,8 +10,10 @@ namespace asrun {
 
 // A song while it is on air, as the log keeps it until it ends.
 struct Airing {
-    QDateTime started;
-    QByteArray file; // the path's bytes, as the file system has them
+    QString id;        // this airing's own identity, in its row and its on-air state
+    QString console;   // the console that aired it
+    QDateTime started; // invalid when an on-air state was read only in part
+    QByteArray file;   // the path's bytes, as the file system has them
     QString title;
     int length = 0;      // whole seconds; 0 when not known
     qint64 pausedMs = 0; // pauses that have ended

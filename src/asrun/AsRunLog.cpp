@@ -1,73 +1,76 @@
 #include "asrun/AsRunLog.h"
 
-#include "asrun/CsvRecord.h"
-#include "asrun/PathText.h"
-#include "asrun/RowFile.h"
+#include "asrun/ConsoleName.h"
+#include "asrun/LogWriter.h"
+#include "asrun/RowText.h"
 
+#include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QDir>
-#include <QFile>
-#include <filesystem>
+#include <QUuid>
 
 namespace asrun {
 
 AsRunLog::AsRunLog(QString folder, Clock clock, SteadyClock steady)
-    : m_folder(std::move(folder)), m_clock(std::move(clock)), m_steady(std::move(steady)), m_state(m_folder)
+    : AsRunLog(
+          Options{std::move(folder), stateFolderFromEnvironment(), consoleName(), std::move(clock), std::move(steady)})
 {
 }
 
+AsRunLog::AsRunLog(Options options) : m_options(std::move(options)), m_home(std::make_unique<QObject>())
+{
+    const QString run = QUuid::createUuid().toString(QUuid::WithoutBraces);
+    m_writer = std::make_unique<LogWriter>(LogPlace{m_options.folder, m_options.stateFolder, m_options.console}, run,
+                                           [this, home = m_home.get()](const QString &text) {
+                                               QMetaObject::invokeMethod(
+                                                   home,
+                                                   [this, text] {
+                                                       if (reportFailure)
+                                                           reportFailure(text);
+                                                   },
+                                                   Qt::QueuedConnection);
+                                           });
+    m_writer->exitPatienceMs = m_options.exitPatienceMs;
+}
+
+AsRunLog::~AsRunLog() = default;
+
 qint64 AsRunLog::steadyNow() { return QDeadlineTimer::current().deadline(); }
+
+QString AsRunLog::stateFolderFromEnvironment()
+{
+    QString state = qEnvironmentVariable("XDG_STATE_HOME");
+    if (!QDir::isAbsolutePath(state)) // the base directory rules ignore a relative one
+        state = QDir::home().filePath(QStringLiteral(".local/state"));
+    return QDir(state).filePath(QStringLiteral("tarvika"));
+}
 
 QString AsRunLog::folderFromEnvironment()
 {
     const QString own = qEnvironmentVariable("TARVIKA_ASRUN_DIR");
-    if (!own.isEmpty())
-        return own;
-    QString state = qEnvironmentVariable("XDG_STATE_HOME");
-    if (!QDir::isAbsolutePath(state)) // the base directory rules ignore a relative one
-        state = QDir::home().filePath(QStringLiteral(".local/state"));
-    return QDir(state).filePath(QStringLiteral("tarvika/as-run"));
+    return own.isEmpty() ? QDir(stateFolderFromEnvironment()).filePath(QStringLiteral("as-run")) : own;
 }
 
-const QStringList &AsRunLog::header()
-{
-    static const QStringList names{
-        QStringLiteral("started"), QStringLiteral("ended"), QStringLiteral("seconds on air"), QStringLiteral("length"),
-        QStringLiteral("title"),   QStringLiteral("file"),  QStringLiteral("how it ended")};
-    return names;
-}
+QString AsRunLog::consoleName() { return ConsoleName::fromEnvironment(); }
 
-QString AsRunLog::timestamp(const QDateTime &time)
-{
-    const int offset = time.offsetFromUtc();
-    const int minutes = std::abs(offset) / 60;
-    return time.toString(QStringLiteral("yyyy-MM-dd'T'HH:mm:ss")) + (offset < 0 ? '-' : '+') +
-           QStringLiteral("%1:%2").arg(minutes / 60, 2, 10, QChar('0')).arg(minutes % 60, 2, 10, QChar('0'));
-}
+const QStringList &AsRunLog::header() { return RowText::header(); }
 
-void AsRunLog::recover()
-{
-    // A row that cannot be written stays on disk for the next start, not in memory: it would be logged twice.
-    OnAirState::recover(m_folder, [this](const Airing &airing, const QDateTime &lastSeen) {
-        const auto [day, row] = dayRow(airing, lastSeen, airing.playedMs(lastSeen), EndReason::ProgramEnded);
-        QString error;
-        if (RowFile::append(day, CsvRecord::format(header()), row, error))
-            return true;
-        failed(error);
-        return false;
-    });
-}
+QString AsRunLog::timestamp(const QDateTime &time) { return RowText::timestamp(time); }
+
+void AsRunLog::recover() { m_writer->hand(LogTask(LogTask::Kind::Recover)); }
 
 void AsRunLog::begin(const Song &song)
 {
     m_airing.emplace();
+    m_airing->id = QUuid::createUuid().toString(QUuid::WithoutBraces);
+    m_airing->console = m_options.console;
     m_airing->started = now();
     m_airing->file = song.file;
     m_airing->title = song.title;
     m_airing->length = song.length;
-    m_airing->steadyStarted = m_steady();
+    m_airing->steadyStarted = m_options.steady();
     m_lastTouch = -1;
-    saveState();
+    save();
 }
 
 void AsRunLog::update(const Song &song)
@@ -76,7 +79,7 @@ void AsRunLog::update(const Song &song)
         return;
     m_airing->title = song.title;
     m_airing->length = song.length;
-    saveState();
+    save();
 }
 
 void AsRunLog::setPaused(bool paused)
@@ -84,7 +87,7 @@ void AsRunLog::setPaused(bool paused)
     if (!m_airing || paused == m_airing->pausedSince.has_value())
         return;
     const QDateTime t = now();
-    const qint64 steady = m_steady();
+    const qint64 steady = m_options.steady();
     if (paused) {
         m_airing->pausedSince = t;
         m_airing->steadyPausedSince = steady;
@@ -94,7 +97,7 @@ void AsRunLog::setPaused(bool paused)
         m_airing->steadyPausedMs += steady - m_airing->steadyPausedSince.value_or(steady);
         m_airing->steadyPausedSince.reset();
     }
-    saveState();
+    save();
 }
 
 void AsRunLog::seen()
@@ -106,7 +109,9 @@ void AsRunLog::seen()
     if (second == m_lastTouch)
         return;
     m_lastTouch = second;
-    m_state.touch(t);
+    LogTask task(LogTask::Kind::Touch);
+    task.at = t;
+    m_writer->hand(std::move(task));
 }
 
 void AsRunLog::end(EndReason reason)
@@ -114,63 +119,25 @@ void AsRunLog::end(EndReason reason)
     if (!m_airing)
         return;
     const Airing airing = *std::exchange(m_airing, std::nullopt);
-    // The row first: a kill in between logs the song twice rather than never.
-    m_unwritten.append(dayRow(airing, now(), airing.playedSteadyMs(m_steady()), reason));
-    if (writeRows())
-        m_failing = false;
-    m_state.remove();
+    LogTask task(LogTask::Kind::End);
+    task.row =
+        RowText::row(airing, now(), airing.playedSteadyMs(m_options.steady()), endReasonText(reason), m_options.folder);
+    m_writer->hand(std::move(task));
 }
 
-bool AsRunLog::makeFolder(QString &error) const
+bool AsRunLog::settle(int patienceMs)
 {
-    std::error_code failure;
-    std::filesystem::create_directories(std::filesystem::path(QFile::encodeName(m_folder).toStdString()), failure);
-    if (failure)
-        error = QString::fromLocal8Bit(failure.message());
-    return !failure;
+    const bool settled = m_writer->settle(patienceMs);
+    QCoreApplication::sendPostedEvents(m_home.get());
+    return settled;
 }
 
-bool AsRunLog::saveState()
+void AsRunLog::save()
 {
-    QString error;
-    if (makeFolder(error) && m_state.save(*m_airing, now(), error))
-        return true;
-    failed(error);
-    return false;
-}
-
-std::pair<QString, QByteArray> AsRunLog::dayRow(const Airing &airing, const QDateTime &ended, qint64 playedMs,
-                                                EndReason reason) const
-{
-    const QStringList fields{timestamp(airing.started),      timestamp(ended), QString::number((playedMs + 500) / 1000),
-                             QString::number(airing.length), airing.title,     PathText::fromBytes(airing.file),
-                             endReasonText(reason)};
-    const QString day = QDir(m_folder).filePath(airing.started.toString(QStringLiteral("yyyy-MM-dd")) + ".csv");
-    return {day, CsvRecord::format(fields)};
-}
-
-bool AsRunLog::writeRows()
-{
-    const QByteArray head = CsvRecord::format(header());
-    while (!m_unwritten.isEmpty()) {
-        QString error;
-        if (!makeFolder(error) ||
-            !RowFile::append(m_unwritten.front().first, head, m_unwritten.front().second, error)) {
-            failed(error);
-            return false;
-        }
-        m_unwritten.removeFirst();
-    }
-    return true;
-}
-
-void AsRunLog::failed(const QString &reason)
-{
-    if (std::exchange(m_failing, true) || !reportFailure)
-        return;
-    reportFailure(QStringLiteral("The as-run log cannot be written in %1: %2.\n\nThe broadcast goes on; "
-                                 "the log is tried again with the next song.")
-                      .arg(QDir::toNativeSeparators(m_folder), reason));
+    LogTask task(LogTask::Kind::Save);
+    task.airing = *m_airing;
+    task.at = now();
+    m_writer->hand(std::move(task));
 }
 
 } // namespace asrun

@@ -2,20 +2,23 @@
 
 #include "asrun/Airing.h"
 #include "asrun/EndReason.h"
-#include "asrun/OnAirState.h"
 
 #include <QDateTime>
-#include <QList>
+#include <QObject>
 #include <QString>
 #include <functional>
+#include <memory>
 #include <optional>
 
 namespace asrun {
 
+class LogWriter;
+
 // The as-run log: one CSV row for every song that went on air, in one file per day (named
 // by the day the song started) in one folder. The song on air is kept beside the log until
 // it ends, so that a crash or a kill cannot lose it: the next start logs it as ended by the
-// program, at the last moment it was seen.
+// program, at the last moment it was seen. The calls only hand the work over: the disk is
+// written on a thread of the log's own, so a folder that hangs never holds the window.
 class AsRunLog {
 public:
     using Clock = std::function<QDateTime()>;
@@ -29,20 +32,36 @@ public:
         int length = 0; // whole seconds; 0 when not known
     };
 
-    // clock stamps when songs started and ended; steady times how long they aired.
+    struct Options {
+        QString folder;
+        QString stateFolder = stateFolderFromEnvironment(); // rows wait here while the folder cannot be written
+        QString console = consoleName();
+        Clock clock = &QDateTime::currentDateTime; // stamps when songs started and ended
+        SteadyClock steady = &steadyNow;           // times how long they aired
+        int exitPatienceMs = 5000;                 // how long the end of the program waits for the folder
+    };
+
     explicit AsRunLog(QString folder, Clock clock = &QDateTime::currentDateTime, SteadyClock steady = &steadyNow);
+    explicit AsRunLog(Options options);
+    ~AsRunLog();
+    AsRunLog(const AsRunLog &) = delete;
+    AsRunLog &operator=(const AsRunLog &) = delete;
 
     // TARVIKA_ASRUN_DIR, else $XDG_STATE_HOME/tarvika/as-run (~/.local/state when unset).
     static QString folderFromEnvironment();
+    // $XDG_STATE_HOME/tarvika (~/.local/state when unset).
+    static QString stateFolderFromEnvironment();
+    // The console column: the settings' name for this console, else the host's.
+    static QString consoleName();
     static const QStringList &header();
     // ISO 8601 to the second, with the UTC offset of the time itself.
     static QString timestamp(const QDateTime &time);
 
-    const QString &folder() const { return m_folder; }
-    QDateTime now() const { return m_clock(); }
+    const QString &folder() const { return m_options.folder; }
+    QDateTime now() const { return m_options.clock(); }
     bool onAir() const { return m_airing.has_value(); }
 
-    // Logs the songs that programs which no longer run left on air.
+    // Logs the songs and rows that programs which no longer run left behind.
     void recover();
 
     void begin(const Song &song);  // a song went on air now; one on air before must have ended
@@ -51,26 +70,23 @@ public:
     void seen(); // the song is still on air now; cheap enough for every tick
     void end(EndReason reason);
 
-    // Told of the first failure to write after the folder could be written (or from the
-    // start); rows that failed are written with the next one.
+    // Waits until the disk has been told all that was handed over, and delivers what there is
+    // to report; false when patience ran out. For the end of a test, never for the window.
+    bool settle(int patienceMs = 60000);
+
+    // Told, on the thread that made the log, of the first failure to write after the folder
+    // could be written (or from the start), and of what recovery could not read whole; rows
+    // that failed are written with the next one.
     std::function<void(const QString &)> reportFailure;
 
 private:
-    bool makeFolder(QString &error) const;
-    bool saveState();
-    std::pair<QString, QByteArray> dayRow(const Airing &airing, const QDateTime &ended, qint64 playedMs,
-                                          EndReason reason) const;
-    bool writeRows(); // the rows not yet written, oldest first
-    void failed(const QString &reason);
+    void save();
 
-    QString m_folder;
-    Clock m_clock;
-    SteadyClock m_steady;
-    OnAirState m_state;
+    Options m_options;
     std::optional<Airing> m_airing;
-    QList<std::pair<QString, QByteArray>> m_unwritten; // day file, row
-    bool m_failing = false;
-    qint64 m_lastTouch = -1; // second of the last touch
+    qint64 m_lastTouch = -1;         // second of the last touch
+    std::unique_ptr<QObject> m_home; // reports arrive here, on the log's own thread
+    std::unique_ptr<LogWriter> m_writer;
 };
 
 } // namespace asrun

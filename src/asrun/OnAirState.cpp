@@ -1,19 +1,20 @@
 #include "asrun/OnAirState.h"
 
+#include "asrun/Disk.h"
+#include "asrun/FileDescriptor.h"
 #include "asrun/PathText.h"
+#include "asrun/TestSeam.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QSaveFile>
+#include <QRegularExpression>
 #include <QSet>
 #include <QUuid>
-#include <cerrno>
-#include <cstring>
 #include <fcntl.h>
-#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -24,27 +25,13 @@ namespace {
 const QString Prefix = QStringLiteral(".on-air-");
 const QString StateSuffix = QStringLiteral(".json");
 const QString LockSuffix = QStringLiteral(".lock");
-
-QByteArray encode(const QString &path) { return QFile::encodeName(path); }
-
-// The lock of a program that holds it, or -1 (with errno) when another program holds it.
-int takeLock(const QString &path, bool wait)
-{
-    const int fd = ::open(encode(path).constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
-    if (fd < 0)
-        return -1;
-    if (::flock(fd, LOCK_EX | (wait ? 0 : LOCK_NB)) < 0) {
-        const int saved = errno;
-        ::close(fd);
-        errno = saved;
-        return -1;
-    }
-    return fd;
-}
+const QString TempSuffix = QStringLiteral(".tmp");
 
 QByteArray toJson(const Airing &a)
 {
     QJsonObject o;
+    o["airing"] = a.id;
+    o["console"] = a.console;
     o["started"] = a.started.toMSecsSinceEpoch();
     o["offset"] = a.started.offsetFromUtc();
     o["file"] = PathText::fromBytes(a.file);
@@ -56,13 +43,13 @@ QByteArray toJson(const Airing &a)
     return QJsonDocument(o).toJson(QJsonDocument::Compact);
 }
 
-std::optional<Airing> fromJson(const QByteArray &json)
+Airing fromObject(const QJsonObject &o)
 {
-    const QJsonObject o = QJsonDocument::fromJson(json).object();
-    if (!o.contains("started"))
-        return std::nullopt;
     Airing a;
-    a.started = QDateTime::fromMSecsSinceEpoch(o["started"].toInteger(), Qt::OffsetFromUTC, o["offset"].toInt());
+    a.id = o["airing"].toString();
+    a.console = o["console"].toString();
+    if (o.contains("started"))
+        a.started = QDateTime::fromMSecsSinceEpoch(o["started"].toInteger(), Qt::OffsetFromUTC, o["offset"].toInt());
     a.file = PathText::toBytes(o["file"].toString());
     a.title = o["title"].toString();
     a.length = o["length"].toInt();
@@ -72,43 +59,65 @@ std::optional<Airing> fromJson(const QByteArray &json)
     return a;
 }
 
+// The fields that can still be read from a damaged file, each on its own: a file cut short
+// or with a block of garbage keeps the fields outside the damage.
+QJsonObject readableFields(const QByteArray &raw)
+{
+    static const QRegularExpression field(QStringLiteral(
+        R"re("(airing|console|file|title|started|offset|length|pausedMs)"\s*:\s*("(?:[^"\\]|\\.)*"|-?\d+))re"));
+    QJsonObject o;
+    for (const auto &m : field.globalMatch(QString::fromUtf8(raw))) {
+        const QJsonArray value = QJsonDocument::fromJson(('[' + m.captured(2) + ']').toUtf8()).array();
+        if (!value.isEmpty())
+            o[m.captured(1)] = value.first();
+    }
+    return o;
+}
+
+// Reads the state; `whole` says whether all of it could be read.
+Airing readState(const QString &name, const QByteArray &raw, bool read, bool &whole)
+{
+    QJsonParseError error{};
+    const QJsonDocument doc = QJsonDocument::fromJson(raw, &error);
+    whole = read && error.error == QJsonParseError::NoError && doc.isObject() && doc.object().contains("started");
+    Airing a = fromObject(whole ? doc.object() : readableFields(raw));
+    if (a.id.isEmpty()) // the same each time this file is read, so its row is still written once
+        a.id = QUuid::createUuidV5(QUuid(), name.toUtf8() + raw).toString(QUuid::WithoutBraces);
+    return a;
+}
+
+bool removeFile(const QString &path) { return ::unlink(QFile::encodeName(path).constData()) == 0 || errno == ENOENT; }
+
 } // namespace
 
-OnAirState::OnAirState(QString folder)
-    : m_folder(std::move(folder)), m_name(Prefix + QUuid::createUuid().toString(QUuid::WithoutBraces))
-{
-}
+OnAirState::OnAirState(QString folder, const QString &run) : m_folder(std::move(folder)), m_name(Prefix + run) {}
 
 OnAirState::~OnAirState()
 {
-    if (m_lock < 0)
-        return;
     if (!m_saved)
-        QFile::remove(QDir(m_folder).filePath(m_name + LockSuffix));
-    ::close(m_lock);
+        m_lock.remove();
 }
 
-bool OnAirState::lock(QString &error)
-{
-    if (m_lock >= 0)
-        return true;
-    m_lock = takeLock(QDir(m_folder).filePath(m_name + LockSuffix), true);
-    if (m_lock < 0)
-        error = QString::fromLocal8Bit(std::strerror(errno));
-    return m_lock >= 0;
-}
+QString OnAirState::path(const QString &suffix) const { return QDir(m_folder).filePath(m_name + suffix); }
 
 bool OnAirState::save(const Airing &airing, const QDateTime &seen, QString &error)
 {
-    if (!lock(error))
+    bool busy = false;
+    if (!m_lock.held() && !m_lock.take(path(LockSuffix), true, busy, error))
         return false;
-    QSaveFile file(QDir(m_folder).filePath(m_name + StateSuffix));
-    if (!file.open(QIODevice::WriteOnly) || file.write(toJson(airing)) < 0 || !file.commit()) {
-        error = file.errorString();
+    const QByteArray json = toJson(airing);
+    FileDescriptor file(Disk::open(path(TempSuffix), O_WRONLY | O_CREAT | O_TRUNC));
+    if (file.fd < 0 || ::write(file.fd, json.constData(), size_t(json.size())) != json.size() ||
+        !Disk::flush(file.fd) || !Disk::close(file.release()) ||
+        ::rename(QFile::encodeName(path(TempSuffix)).constData(), QFile::encodeName(path(StateSuffix)).constData()) <
+            0 ||
+        !Disk::syncFolder(m_folder)) {
+        error = Disk::error();
         return false;
     }
     m_saved = true;
     touch(seen);
+    TestSeam::reached("state saved");
     return true;
 }
 
@@ -118,43 +127,66 @@ void OnAirState::touch(const QDateTime &seen)
         return;
     const qint64 ms = seen.toMSecsSinceEpoch();
     const timespec times[2] = {{0, UTIME_OMIT}, {time_t(ms / 1000), long(ms % 1000) * 1000000}};
-    ::utimensat(AT_FDCWD, encode(QDir(m_folder).filePath(m_name + StateSuffix)).constData(), times, 0);
+    ::utimensat(AT_FDCWD, QFile::encodeName(path(StateSuffix)).constData(), times, AT_SYMLINK_NOFOLLOW);
 }
 
 void OnAirState::remove()
 {
-    if (m_saved)
-        QFile::remove(QDir(m_folder).filePath(m_name + StateSuffix));
+    if (m_saved && removeFile(path(StateSuffix)))
+        Disk::syncFolder(m_folder);
     m_saved = false;
 }
 
-void OnAirState::recover(const QString &folder,
-                         const std::function<bool(const Airing &, const QDateTime &lastSeen)> &log)
+bool OnAirState::recover(const QString &folder, const std::optional<QString> &onlyConsole,
+                         const std::function<bool(const Left &)> &log)
 {
     const QDir dir(folder);
     QSet<QString> names;
     for (const QString &file :
-         dir.entryList({Prefix + '*' + StateSuffix, Prefix + '*' + LockSuffix}, QDir::Files | QDir::Hidden))
+         dir.entryList({Prefix + '*' + StateSuffix, Prefix + '*' + LockSuffix, Prefix + '*' + TempSuffix},
+                       QDir::Files | QDir::Hidden | QDir::System))
         names.insert(QFileInfo(file).completeBaseName());
+    bool allDone = true;
     for (const QString &name : names) {
-        const QString lockPath = dir.filePath(name + LockSuffix), statePath = dir.filePath(name + StateSuffix);
-        const int fd = takeLock(lockPath, false);
-        if (fd < 0)
-            continue; // its program still runs
-        bool done = true;
+        const QString statePath = dir.filePath(name + StateSuffix);
+        FileLock lock;
+        bool busy = false;
+        QString error;
+        if (!lock.take(dir.filePath(name + LockSuffix), false, busy, error)) {
+            allDone &= busy; // a lock held is a program that still runs
+            continue;
+        }
         QFile state(statePath);
-        if (state.open(QIODevice::ReadOnly)) {
-            const QDateTime lastSeen = QFileInfo(state).lastModified();
-            if (const std::optional<Airing> airing = fromJson(state.readAll()))
-                done = log(*airing, lastSeen);
-            state.close();
+        if (!state.exists()) { // nothing was on air
+            removeFile(dir.filePath(name + TempSuffix));
+            lock.remove();
+            continue;
         }
-        if (done) {
-            QFile::remove(statePath);
-            QFile::remove(lockPath);
+        const bool opened = state.open(QIODevice::ReadOnly);
+        const QByteArray raw = opened ? state.readAll() : QByteArray();
+        bool whole = false;
+        Left left{readState(name, raw, opened && state.error() == QFileDevice::NoError, whole),
+                  QFileInfo(statePath).lastModified(),
+                  {}};
+        state.close();
+        if (onlyConsole && left.airing.console != *onlyConsole)
+            continue;
+        if (!whole)
+            left.damaged = dir.filePath(name.mid(1) + QStringLiteral(".unreadable") + StateSuffix);
+        if (!log(left)) {
+            allDone = false;
+            continue;
         }
-        ::close(fd);
+        TestSeam::reached("recovered");
+        const bool gone = whole ? removeFile(statePath)
+                                : ::rename(QFile::encodeName(statePath).constData(),
+                                           QFile::encodeName(left.damaged).constData()) == 0;
+        removeFile(dir.filePath(name + TempSuffix));
+        Disk::syncFolder(folder);
+        if (gone)
+            lock.remove();
     }
+    return allDone;
 }
 
 } // namespace asrun

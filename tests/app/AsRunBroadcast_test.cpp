@@ -8,9 +8,13 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTest>
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <memory>
+#include <sys/file.h>
+#include <unistd.h>
 
 namespace {
 
@@ -23,7 +27,8 @@ protected:
 
     void start(const std::string &kind, const QString &folder = {})
     {
-        log = std::make_unique<asrun::AsRunLog>(folder.isEmpty() ? dir.path() : folder);
+        log = std::make_unique<asrun::AsRunLog>(
+            asrun::AsRunLog::Options{folder.isEmpty() ? dir.path() : folder, state.path(), "studio-a"});
         a = tones.make("a.ogg", 3, "Alpha", "Band");
         b = tones.make("b, \"ä\".ogg", 3, "Beta");
         c = tones.make("c.ogg", 40, "Gamma", {}, 330);
@@ -47,6 +52,7 @@ protected:
     // Every row of every day's file, oldest first, without the headers.
     QList<QStringList> rows()
     {
+        EXPECT_TRUE(log->settle());
         QList<QStringList> all;
         for (const QString &name : QDir(dir.path()).entryList({"*.csv"}, QDir::Files, QDir::Name)) {
             QFile file(dir.filePath(name));
@@ -63,6 +69,7 @@ protected:
     ToneFiles tones;
     QString a, b, c, d;
     QTemporaryDir dir = testFolder("asrun-broadcast");
+    QTemporaryDir state = testFolder("asrun-state"); // where rows wait while the folder cannot be written
     std::unique_ptr<asrun::AsRunLog> log;
     std::unique_ptr<BroadcastWindow> w;
 };
@@ -110,8 +117,9 @@ TEST_P(AsRunBroadcast, EverySongThatWentOnAirIsOneRowWithHowItEnded)
     for (qsizetype i = 0; i < logged.size(); ++i) {
         const QStringList &row = logged[i];
         const auto &e = expected[i];
-        ASSERT_EQ(row.size(), 7);
-        EXPECT_EQ(row.mid(3), (QStringList{e.length, e.title, e.file, e.ended})) << "row " << i;
+        ASSERT_EQ(row.size(), 9);
+        EXPECT_EQ(row.mid(3, 4), (QStringList{e.length, e.title, e.file, e.ended})) << "row " << i;
+        EXPECT_EQ(row[8], "studio-a");
         const QDateTime started = QDateTime::fromString(row[0], Qt::ISODate);
         const QDateTime ended = QDateTime::fromString(row[1], Qt::ISODate);
         ASSERT_TRUE(started.isValid() && ended.isValid()) << row[0].toStdString() << " " << row[1].toStdString();
@@ -145,7 +153,7 @@ TEST_F(AsRunBroadcastDaemon, ASongOnAirWhenTheDaemonGoesIsLoggedAsPlayerLost)
     ASSERT_TRUE(QTest::qWaitFor([&] { return !rows().isEmpty(); }, Patience));
     const QList<QStringList> logged = rows();
     ASSERT_EQ(logged.size(), 1);
-    EXPECT_EQ(logged[0].mid(3), (QStringList{"40", "Gamma", c, "player lost"}));
+    EXPECT_EQ(logged[0].mid(3, 4), (QStringList{"40", "Gamma", c, "player lost"}));
 }
 
 class AsRunBroadcastUnwritable : public AsRunBroadcast {
@@ -172,4 +180,50 @@ TEST_F(AsRunBroadcastUnwritable, IsReportedOnceAndTheBroadcastGoesOn)
     EXPECT_EQ(notices[0].severity, app::Notices::Severity::Warning);
     EXPECT_EQ(notices[0].times, 1);
     EXPECT_TRUE(notices[0].text.contains(dir.filePath("file/as-run")));
+}
+
+class AsRunBroadcastHung : public AsRunBroadcast {
+protected:
+    void SetUp() override { start("mpv"); }
+    // Another writer stopped while it holds the day file's lock: a share that hangs.
+    void hang()
+    {
+        for (const QDate day : {QDate::currentDate(), QDate::currentDate().addDays(1)}) {
+            const QString path = dir.filePath(day.toString(Qt::ISODate) + ".csv");
+            held << ::open(QFile::encodeName(path).constData(), O_RDWR | O_CREAT, 0666);
+            ASSERT_GE(held.back(), 0);
+            ASSERT_EQ(::flock(held.back(), LOCK_EX), 0);
+        }
+    }
+    void release()
+    {
+        for (const int fd : std::exchange(held, {}))
+            ::close(fd);
+    }
+    void TearDown() override { release(); }
+
+    QList<int> held;
+};
+
+TEST_F(AsRunBroadcastHung, TheWindowCarriesOnWhileTheFolderHangsAndTheRowsFollow)
+{
+    hang();
+    w->drop({a, b, d});
+    w->form->cmdStartQueue_Click();
+    ASSERT_TRUE(waitOnAir(a));
+    w->form->cmdSkipNext_Click(); // a's row cannot be written: the window must not wait for it
+    ASSERT_TRUE(waitOnAir(b));
+    w->form->cmdSkipNext_Click();
+    ASSERT_TRUE(waitOnAir(d));
+    release();
+    const QString tomorrow = dir.filePath(QDate::currentDate().addDays(1).toString(Qt::ISODate) + ".csv");
+    if (QFileInfo(tomorrow).size() == 0) // unless the test ran past midnight
+        QFile::remove(tomorrow);
+    w->form->cmdStopAll_Click();
+    ASSERT_TRUE(waitStopped());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return rows().size() == 3; }, Patience)) << testing::PrintToString(rows());
+    const QList<QStringList> logged = rows();
+    EXPECT_EQ(logged[0].mid(4, 3), (QStringList{"Band - Alpha", a, "skipped"}));
+    EXPECT_EQ(logged[1].mid(4, 3), (QStringList{"Beta", b, "skipped"}));
+    EXPECT_EQ(logged[2].mid(4, 3), (QStringList{"d", d, "stopped"}));
 }

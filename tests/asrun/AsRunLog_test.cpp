@@ -1,11 +1,12 @@
-#include "CsvReader.h"
-#include "TestFolder.h"
+#include "LogFolder.h"
 #include "UiPrinters.h"
-#include "asrun/AsRunLog.h"
+#include "asrun/ConsoleName.h"
 #include "asrun/PathText.h"
 
 #include <QDir>
 #include <QFile>
+#include <QSet>
+#include <QSysInfo>
 #include <gtest/gtest.h>
 #include <memory>
 #include <thread>
@@ -14,56 +15,15 @@ using asrun::AsRunLog;
 using asrun::EndReason;
 using asrun::PathText;
 
-namespace {
-
-// A clock the test moves; an hour east of UTC, whatever the machine's zone.
-struct TestClock {
-    QDateTime time{QDate(2026, 12, 17), QTime(10, 0, 0), Qt::OffsetFromUTC, 3600};
-    qint64 steadyMs = 5000;
-    AsRunLog::Clock clock()
-    {
-        return [this] { return time; };
-    }
-    AsRunLog::SteadyClock steady()
-    {
-        return [this] { return steadyMs; };
-    }
-    void advance(int seconds)
-    {
-        time = time.addSecs(seconds);
-        steadyMs += seconds * 1000;
-    }
-};
-
-class AsRunLogTest : public ::testing::Test {
+class AsRunLogTest : public LogFolder {
 protected:
-    QString folder() const { return dir.filePath("as-run"); }
-    QList<QStringList> rows(const QString &day = "2026-12-17") { return rowsIn(folder(), day); }
-    QList<QStringList> rowsIn(const QString &folder, const QString &day = "2026-12-17")
-    {
-        QFile file(QDir(folder).filePath(day + ".csv"));
-        if (!file.open(QIODevice::ReadOnly))
-            return {};
-        bool ok = false;
-        QList<QStringList> records = CsvReader::read(file.readAll(), ok);
-        EXPECT_TRUE(ok) << "not well-formed CSV";
-        if (records.isEmpty())
-            return {};
-        EXPECT_EQ(records.front(), AsRunLog::header());
-        records.removeFirst();
-        return records;
-    }
     static QDateTime parsed(const QString &timestamp) { return QDateTime::fromString(timestamp, Qt::ISODate); }
-
-    QTemporaryDir dir = testFolder("asrun");
-    TestClock clock;
 };
-
-} // namespace
 
 TEST_F(AsRunLogTest, EachSongIsOneRowInTheFileOfTheDayItStarted)
 {
-    AsRunLog log(folder(), clock.clock(), clock.steady());
+    const auto owned = open();
+    AsRunLog &log = *owned;
     log.begin({"/music/a.ogg", "Band - Alpha", 183});
     clock.advance(60);
     log.setPaused(true); // a pause does not count as time on air
@@ -86,17 +46,28 @@ TEST_F(AsRunLogTest, EachSongIsOneRowInTheFileOfTheDayItStarted)
     clock.time = clock.time.addSecs(-3600);
     clock.advance(5);
     log.end(EndReason::Finished);
+    ASSERT_TRUE(log.settle());
 
-    EXPECT_EQ(rows(), (QList<QStringList>{
+    QList<QStringList> logged = rows(), nextDay = rows("2026-12-18");
+    // Each airing has an identity of its own, and the rows say which console wrote them.
+    QSet<QString> airings;
+    for (QStringList *row : {&logged[0], &logged[1], &nextDay[0], &nextDay[1]}) {
+        ASSERT_EQ(row->size(), 9);
+        EXPECT_EQ(row->takeLast(), "studio-a");
+        airings.insert(row->takeLast());
+    }
+    EXPECT_EQ(airings.size(), 4);
+    EXPECT_FALSE(airings.contains(""));
+    EXPECT_EQ(logged, (QList<QStringList>{
                           {"2026-12-17T10:00:00+01:00", "2026-12-17T10:03:03+01:00", "153", "183", "Band - Alpha",
                            "/music/a.ogg", "finished"},
                           {"2026-12-17T23:59:50+01:00", "2026-12-18T00:00:10+01:00", "20", "40", "Beta", "/music/b.ogg",
                            "skipped"},
                       }));
-    EXPECT_EQ(rows("2026-12-18"), (QList<QStringList>{{"2026-12-18T00:00:10+01:00", "2026-12-18T00:00:11+01:00", "1",
-                                                       "40", "Gamma", "/music/c.ogg", "stopped"},
-                                                      {"2026-12-18T00:00:11+01:00", "2026-12-17T23:00:26+01:00", "15",
-                                                       "40", "Delta", "/music/d.ogg", "finished"}}));
+    EXPECT_EQ(nextDay, (QList<QStringList>{{"2026-12-18T00:00:10+01:00", "2026-12-18T00:00:11+01:00", "1", "40",
+                                            "Gamma", "/music/c.ogg", "stopped"},
+                                           {"2026-12-18T00:00:11+01:00", "2026-12-17T23:00:26+01:00", "15", "40",
+                                            "Delta", "/music/d.ogg", "finished"}}));
     EXPECT_EQ(AsRunLog::timestamp(QDateTime(QDate(2026, 7, 1), QTime(8, 5, 9), Qt::OffsetFromUTC, -(3 * 3600 + 1800))),
               "2026-07-01T08:05:09-03:30");
 }
@@ -105,24 +76,27 @@ TEST_F(AsRunLogTest, ASongOnAirWhenTheProgramWasKilledIsLoggedAtTheNextStart)
 {
     const QDateTime started = clock.time;
     {
-        AsRunLog killed(folder(), clock.clock(), clock.steady());
-        killed.begin({"/music/a.ogg", "Alpha", 300});
+        const auto killed = open();
+        killed->begin({"/music/a.ogg", "Alpha", 300});
         clock.advance(40);
-        killed.seen(); // the last tick before the kill
+        killed->seen(); // the last tick before the kill
+        ASSERT_TRUE(killed->settle());
         clock.advance(100);
     } // dropped without an end, as a kill leaves it
 
-    auto running = std::make_unique<AsRunLog>(folder(), clock.clock(), clock.steady()); // on air now: not taken for gone
+    auto running = open(); // on air now: not taken for gone
     running->begin({"/music/b.ogg", "Beta", 300});
+    ASSERT_TRUE(running->settle());
 
-    AsRunLog next(folder(), clock.clock(), clock.steady());
-    next.recover();
-    next.recover(); // once only
+    const auto next = open();
+    next->recover();
+    next->recover(); // once only
+    ASSERT_TRUE(next->settle());
     const QList<QStringList> logged = rows();
     ASSERT_EQ(logged.size(), 1);
     EXPECT_EQ(logged[0][0], "2026-12-17T10:00:00+01:00");
     EXPECT_EQ(parsed(logged[0][1]), started.addSecs(40)); // last seen, in the machine's own zone
-    EXPECT_EQ(logged[0].mid(2), (QStringList{"40", "300", "Alpha", "/music/a.ogg", "program ended"}));
+    EXPECT_EQ(logged[0].mid(2, 5), (QStringList{"40", "300", "Alpha", "/music/a.ogg", "program ended"}));
 
     running->end(EndReason::Finished);
     running.reset();
@@ -145,24 +119,22 @@ TEST_F(AsRunLogTest, HostileTitlesAndNamesKeepTheRowOneRecordAndReadBackTheSame)
     };
     for (bool killed : {false, true}) {
         {
-            AsRunLog log(folder(), clock.clock(), clock.steady());
+            const auto log = open();
             for (const auto &[title, file] : cases) {
-                log.begin({file, title, 7});
+                log->begin({file, title, 7});
                 if (killed)
                     break;
-                log.end(EndReason::Finished);
+                log->end(EndReason::Finished);
             }
         }
-        if (killed) {
-            AsRunLog next(folder(), clock.clock(), clock.steady());
-            next.recover();
-        }
+        if (killed)
+            open()->recover();
     }
     const QList<QStringList> logged = rows();
     ASSERT_EQ(logged.size(), qsizetype(std::size(cases) + 1));
     for (qsizetype i = 0; i < logged.size(); ++i) {
         const auto &[title, file] = cases[i % std::size(cases)];
-        ASSERT_EQ(logged[i].size(), 7) << i;
+        ASSERT_EQ(logged[i].size(), 9) << i;
         EXPECT_EQ(logged[i][4], title) << i;
         EXPECT_EQ(PathText::toBytes(logged[i][5]), file) << i << " " << logged[i][5].toStdString();
     }
@@ -178,7 +150,8 @@ TEST_F(AsRunLogTest, AFolderThatCannotBeWrittenIsReportedOnceAndTriedAgainWithTh
     ASSERT_TRUE(blocker.open(QIODevice::WriteOnly)); // a folder below a regular file: not even root can make it
     blocker.close();
     const QString below = dir.filePath("file/as-run");
-    AsRunLog log(below, clock.clock(), clock.steady());
+    const auto owned = open(below);
+    AsRunLog &log = *owned;
     QStringList reports;
     log.reportFailure = [&](const QString &text) { reports << text; };
 
@@ -188,6 +161,7 @@ TEST_F(AsRunLogTest, AFolderThatCannotBeWrittenIsReportedOnceAndTriedAgainWithTh
     log.begin({"/music/b.ogg", "Beta", 10});
     clock.advance(10);
     log.end(EndReason::Skipped);
+    ASSERT_TRUE(log.settle());
     ASSERT_EQ(reports.size(), 1);
     EXPECT_TRUE(reports[0].contains(below)) << reports[0].toStdString();
 
@@ -195,6 +169,7 @@ TEST_F(AsRunLogTest, AFolderThatCannotBeWrittenIsReportedOnceAndTriedAgainWithTh
     log.begin({"/music/c.ogg", "Gamma", 10});
     clock.advance(10);
     log.end(EndReason::Stopped);
+    ASSERT_TRUE(log.settle());
     const QList<QStringList> logged = rowsIn(below);
     ASSERT_EQ(logged.size(), 3);
     EXPECT_EQ(logged[0][4], "Alpha");
@@ -207,13 +182,13 @@ TEST_F(AsRunLogTest, TwoProgramsAppendingToOneFileNeverMixTheirRows)
 {
     constexpr int Rows = 200;
     const auto program = [&](char name) {
-        TestClock own;
-        AsRunLog log(folder(), own.clock());
+        AsRunLog log({folder(), stateFolder(), QString(name)});
         const QString title = QString(20000, QLatin1Char(name)); // rows far longer than a pipe's atomic write
         for (int i = 0; i < Rows; ++i) {
             log.begin({QByteArray("/music/") + name, title + QString::number(i), 1});
             log.end(EndReason::Finished);
         }
+        ASSERT_TRUE(log.settle());
     };
     std::thread first(program, 'x'), second(program, 'y');
     first.join();
@@ -223,7 +198,7 @@ TEST_F(AsRunLogTest, TwoProgramsAppendingToOneFileNeverMixTheirRows)
     ASSERT_EQ(logged.size(), 2 * Rows);
     int seen[2] = {0, 0};
     for (const QStringList &row : logged) {
-        ASSERT_EQ(row.size(), 7);
+        ASSERT_EQ(row.size(), 9);
         const QChar name = row[5].back();
         const QString expected = QString(20000, name) + QString::number(seen[name == QLatin1Char('y')]++);
         ASSERT_EQ(row[4], expected);
@@ -233,21 +208,40 @@ TEST_F(AsRunLogTest, TwoProgramsAppendingToOneFileNeverMixTheirRows)
 TEST(AsRunFolder, ComesFromTheEnvironment)
 {
     const QString home = QDir::homePath();
+    // The rows that wait stay in this computer's state folder, even when the log is elsewhere.
     const struct {
         const char *own, *xdg;
-        QString folder;
+        QString folder, state;
     } cases[] = {
-        {"/srv/log", "/state", "/srv/log"},
-        {nullptr, "/state", "/state/tarvika/as-run"},
-        {nullptr, "relative", home + "/.local/state/tarvika/as-run"},
-        {"", nullptr, home + "/.local/state/tarvika/as-run"},
+        {"/srv/log", "/state", "/srv/log", "/state/tarvika"},
+        {nullptr, "/state", "/state/tarvika/as-run", "/state/tarvika"},
+        {nullptr, "relative", home + "/.local/state/tarvika/as-run", home + "/.local/state/tarvika"},
+        {"", nullptr, home + "/.local/state/tarvika/as-run", home + "/.local/state/tarvika"},
     };
     const QByteArray ownBefore = qgetenv("TARVIKA_ASRUN_DIR"), xdgBefore = qgetenv("XDG_STATE_HOME");
     for (const auto &c : cases) {
         c.own ? qputenv("TARVIKA_ASRUN_DIR", c.own) : qunsetenv("TARVIKA_ASRUN_DIR");
         c.xdg ? qputenv("XDG_STATE_HOME", c.xdg) : qunsetenv("XDG_STATE_HOME");
         EXPECT_EQ(AsRunLog::folderFromEnvironment(), c.folder);
+        EXPECT_EQ(AsRunLog::stateFolderFromEnvironment(), c.state);
     }
     ownBefore.isNull() ? qunsetenv("TARVIKA_ASRUN_DIR") : qputenv("TARVIKA_ASRUN_DIR", ownBefore);
     xdgBefore.isNull() ? qunsetenv("XDG_STATE_HOME") : qputenv("XDG_STATE_HOME", xdgBefore);
+}
+
+TEST(AsRunConsole, IsNamedByTheEnvironmentElseByTheHost)
+{
+    const QByteArray before = qgetenv("TARVIKA_CONSOLE_NAME");
+    const struct {
+        const char *own;
+        QString name;
+    } cases[] = {{"Studio A", "Studio A"}, {"", QSysInfo::machineHostName()}, {nullptr, QSysInfo::machineHostName()}};
+    for (const auto &c : cases) {
+        c.own ? qputenv("TARVIKA_CONSOLE_NAME", c.own) : qunsetenv("TARVIKA_CONSOLE_NAME");
+        EXPECT_EQ(AsRunLog::consoleName(), c.name);
+    }
+    before.isNull() ? qunsetenv("TARVIKA_CONSOLE_NAME") : qputenv("TARVIKA_CONSOLE_NAME", before);
+    // In a file name it can neither leave the folder nor hide the file.
+    EXPECT_EQ(asrun::ConsoleName::forFileName("../Studio A/ü"), "_._Studio_A_ü");
+    EXPECT_EQ(asrun::ConsoleName::forFileName(".hidden"), "_hidden");
 }

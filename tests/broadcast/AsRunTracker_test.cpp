@@ -21,8 +21,8 @@ struct Tracked {
     QDateTime time{QDate(2026, 12, 17), QTime(10, 0, 0), Qt::OffsetFromUTC, 0};
     qint64 steadyMs = 0;
     RecordingPlayer player;
-    std::unique_ptr<asrun::AsRunLog> log = std::make_unique<asrun::AsRunLog>(
-        dir.path(), [this] { return time; }, [this] { return steadyMs; });
+    std::unique_ptr<asrun::AsRunLog> log = std::make_unique<asrun::AsRunLog>(asrun::AsRunLog::Options{
+        dir.path(), dir.filePath("state"), "studio-a", [this] { return time; }, [this] { return steadyMs; }});
     broadcast::AsRunTracker tracker{player};
 
     Tracked()
@@ -44,6 +44,7 @@ struct Tracked {
     // Row by row: title, file, seconds on air, how it ended.
     QList<QStringList> logged()
     {
+        EXPECT_TRUE(log->settle());
         QFile file(QDir(dir.path()).filePath("2026-12-17.csv"));
         if (!file.open(QIODevice::ReadOnly))
             return {};
