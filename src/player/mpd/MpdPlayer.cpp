@@ -7,7 +7,6 @@
 
 #include <QDeadlineTimer>
 #include <QHash>
-#include <csignal>
 
 namespace player {
 
@@ -29,8 +28,6 @@ MpdPlayer::MpdPlayer(QObject *parent)
     : Player(parent), m_musicFolder(MpdMusicFolder::fromEnvironment()), m_timeoutMs(baseTimeoutMs()),
       m_thread(new QThread)
 {
-    // libmpdclient writes without MSG_NOSIGNAL: a daemon gone mid-write must not end the program.
-    std::signal(SIGPIPE, SIG_IGN);
     qRegisterMetaType<MpdSnapshot>();
 
     m_session = new MpdSession(m_timeoutMs, m_musicFolder);
