@@ -18,17 +18,6 @@ AsRunLog::AsRunLog(QString folder, Clock clock, SteadyClock steady)
 
 qint64 AsRunLog::steadyNow() { return QDeadlineTimer::current().deadline(); }
 
-QString AsRunLog::folderFromEnvironment()
-{
-    const QString own = qEnvironmentVariable("TARVIKA_ASRUN_DIR");
-    if (!own.isEmpty())
-        return own;
-    QString state = qEnvironmentVariable("XDG_STATE_HOME");
-    if (!QDir::isAbsolutePath(state)) // the base directory rules ignore a relative one
-        state = QDir::home().filePath(QStringLiteral(".local/state"));
-    return QDir(state).filePath(QStringLiteral("tarvika/as-run"));
-}
-
 const QStringList &AsRunLog::header()
 {
     static const QStringList names{

@@ -32,8 +32,6 @@ public:
     // clock stamps when songs started and ended; steady times how long they aired.
     explicit AsRunLog(QString folder, Clock clock = &QDateTime::currentDateTime, SteadyClock steady = &steadyNow);
 
-    // TARVIKA_ASRUN_DIR, else $XDG_STATE_HOME/tarvika/as-run (~/.local/state when unset).
-    static QString folderFromEnvironment();
     static const QStringList &header();
     // ISO 8601 to the second, with the UTC offset of the time itself.
     static QString timestamp(const QDateTime &time);

@@ -229,25 +229,3 @@ TEST_F(AsRunLogTest, TwoProgramsAppendingToOneFileNeverMixTheirRows)
         ASSERT_EQ(row[4], expected);
     }
 }
-
-TEST(AsRunFolder, ComesFromTheEnvironment)
-{
-    const QString home = QDir::homePath();
-    const struct {
-        const char *own, *xdg;
-        QString folder;
-    } cases[] = {
-        {"/srv/log", "/state", "/srv/log"},
-        {nullptr, "/state", "/state/tarvika/as-run"},
-        {nullptr, "relative", home + "/.local/state/tarvika/as-run"},
-        {"", nullptr, home + "/.local/state/tarvika/as-run"},
-    };
-    const QByteArray ownBefore = qgetenv("TARVIKA_ASRUN_DIR"), xdgBefore = qgetenv("XDG_STATE_HOME");
-    for (const auto &c : cases) {
-        c.own ? qputenv("TARVIKA_ASRUN_DIR", c.own) : qunsetenv("TARVIKA_ASRUN_DIR");
-        c.xdg ? qputenv("XDG_STATE_HOME", c.xdg) : qunsetenv("XDG_STATE_HOME");
-        EXPECT_EQ(AsRunLog::folderFromEnvironment(), c.folder);
-    }
-    ownBefore.isNull() ? qunsetenv("TARVIKA_ASRUN_DIR") : qputenv("TARVIKA_ASRUN_DIR", ownBefore);
-    xdgBefore.isNull() ? qunsetenv("XDG_STATE_HOME") : qputenv("XDG_STATE_HOME", xdgBefore);
-}
