@@ -103,7 +103,8 @@ QString markdownTable()
     for (const Setting &s : settingsTable())
         text += QStringLiteral("| %1 | %2 | %3 | %4 |\n")
                     .arg(code(s.key), s.environment.isEmpty() ? QString() : code(s.environment),
-                         s.defaultText.contains(' ') ? s.defaultText : code(s.defaultText), s.text);
+                         s.defaultText.contains(' ') || s.defaultText == u"none" ? s.defaultText : code(s.defaultText),
+                         s.text);
     return text;
 }
 
