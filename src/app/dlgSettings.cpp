@@ -76,6 +76,7 @@ dlgSettings::dlgSettings(const QString &file, const QProcessEnvironment &environ
     : QDialog(parent), m_file(file, environment, [](const QString &) {}) // said at start already
 {
     setWindowTitle(QStringLiteral("Settings"));
+    setMinimumWidth(600); // the notes under the fields read on one or two lines
     build();
     for (const Row &r : m_rows)
         m_initial.insert(r.setting->key, valueOf(r.setting->key));
@@ -170,7 +171,8 @@ QWidget *dlgSettings::makeField(const Setting &s, QWidget *parent)
     }
     auto *edit = new QLineEdit(parent);
     edit->setObjectName(s.key);
-    edit->setPlaceholderText(s.defaultText);
+    const QString worked = m_file.defaultValue(s.key); // the as-run folder's, as it is here
+    edit->setPlaceholderText(s.kind == Kind::Folder && !worked.isEmpty() ? worked : s.defaultText);
     QWidget *shown = edit;
     if (s.kind == Kind::Password) {
         // The stored password never comes back into a field: typing replaces it.
