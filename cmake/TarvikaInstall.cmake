@@ -13,7 +13,11 @@ set(CMAKE_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS
 set(data ${CMAKE_SOURCE_DIR}/data)
 set(generated ${CMAKE_BINARY_DIR}/data)
 configure_file(${data}/tarvika.metainfo.xml.in ${generated}/${TARVIKA_APP_ID}.metainfo.xml @ONLY)
-configure_file(${data}/tarvika.1.in ${generated}/tarvika.1 @ONLY)
+configure_file(${data}/tarvika.1.in ${generated}/tarvika.1.in @ONLY)
+# The settings and the environment come from the table in the code, so the page cannot drift from it.
+add_custom_command(OUTPUT ${generated}/tarvika.1
+  COMMAND tarvika_settings_doc manual ${generated}/tarvika.1.in ${generated}/tarvika.1
+  DEPENDS tarvika_settings_doc ${generated}/tarvika.1.in VERBATIM)
 
 # Debian's changelog of a package built from the source tree: the version and the day it was packed
 # (SOURCE_DATE_EPOCH, when set, fixes the day).

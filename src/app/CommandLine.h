@@ -15,7 +15,4 @@ void describeCommandLine(QCommandLineParser &parser);
 // nothing when the program should start. Needs a QCoreApplication; Qt's options are left alone.
 std::optional<int> answerHelpOrVersion(const QStringList &arguments, QTextStream &out);
 
-// The environment variables tarvika reads, one line each, as --help shows them.
-QString environmentHelp();
-
 } // namespace app

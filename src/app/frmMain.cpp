@@ -3,6 +3,7 @@
 #include "app/AppInfo.h"
 #include "app/ErrorPolicy.h"
 #include "app/TwipsLayout.h"
+#include "app/dlgSettings.h"
 #include "app/frmAbout.h"
 #include "app/frmMessage.h"
 #include "broadcast/BroadcastClock.h"
@@ -126,6 +127,10 @@ void frmMain::buildMenus()
 {
     mnuFile = menuBar()->addMenu(QStringLiteral("&File"));
     mnuFileOpen = mnuFile->addAction(QStringLiteral("&Open Media Database"));
+    mnuFile->addSeparator();
+    mnuFileSettings = mnuFile->addAction(QStringLiteral("&Settings\u2026"));
+    mnuFileSettings->setShortcut(QKeySequence(QStringLiteral("Ctrl+,")));
+    mnuFileSettings->setMenuRole(QAction::PreferencesRole);
     mnuFile->addSeparator();
     mnuFileExit = mnuFile->addAction(QStringLiteral("E&xit"));
     mnuPls = menuBar()->addMenu(QStringLiteral("&Playlist"));
@@ -294,6 +299,7 @@ void frmMain::wire()
     connect(mnuFileExit, &QAction::triggered, this, entry([this](bool) { mnuFileExit_Click(); }));
     connect(mnuHelpAbout, &QAction::triggered, this, entry([this](bool) { mnuHelpAbout_Click(); }));
     connect(mnuFileOpen, &QAction::triggered, this, entry([this](bool) { mnuFileOpen_Click(); }));
+    connect(mnuFileSettings, &QAction::triggered, this, entry([this](bool) { mnuFileSettings_Click(); }));
     connect(mnuPlsPlay, &QAction::triggered, this, entry([this](bool) { mnuPlsPlay_Click(); }));
     connect(mnuPlsPause, &QAction::triggered, this, entry([this](bool) { mnuPlsPause_Click(); }));
     connect(mnuPlsStop, &QAction::triggered, this, entry([this](bool) { mnuPlsStop_Click(); }));
@@ -800,6 +806,14 @@ void frmMain::mnuFileOpen_Click()
          {"C:\\dorvel\\recordings\\sth.mp3", "C:\\dorvel\\recordings\\Shake Ya Ass.mp3",
           "C:\\dorvel\\recordings\\chikadi-kau-wau.mp3", "C:\\dorvel\\recordings\\i won't survive.mp3"})
         AddFile(QString::fromLatin1(path)); // plain names: never refused
+}
+
+// Beside the broadcast, which goes on while it is open.
+void frmMain::mnuFileSettings_Click()
+{
+    auto *dialog = new dlgSettings(settingsFile, QProcessEnvironment::systemEnvironment(), this);
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    dialog->open();
 }
 
 void frmMain::Toolbar_ButtonClick(int index)

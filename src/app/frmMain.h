@@ -9,6 +9,7 @@
 #include "controls/stdss/StdSSWidget.h"
 #include "mci/ModuleMultimedia.h"
 #include "player/Player.h"
+#include "settings/Settings.h"
 #include "ui/Numeric.h"
 #include "ui/Twips.h"
 
@@ -87,10 +88,13 @@ public:
     Notices &notices() { return m_notices; }
     // The three status texts, then the broadcast clock.
     QLabel *statusPanels[4];
+    // The settings file the Settings dialog edits.
+    QString settingsFile = settings::Settings::defaultPath();
     // The time of day the clock counts from; tests set it.
     std::function<QDateTime()> clock = [] { return QDateTime::currentDateTime(); };
     QMenu *mnuFile, *mnuPls, *mnuHelp;
-    QAction *mnuFileOpen, *mnuFileExit, *mnuPlsPlay, *mnuPlsPause, *mnuPlsStop, *mnuPlsClear, *mnuHelpAbout;
+    QAction *mnuFileOpen, *mnuFileSettings, *mnuFileExit, *mnuPlsPlay, *mnuPlsPause, *mnuPlsStop, *mnuPlsClear,
+        *mnuHelpAbout;
     QTimer tmrProgressCurrent, tmrSongNames, tmrNearEnd, tmrFade, tmrCloseOld;
 
     bool Loaded() const { return m_Loaded; }
@@ -118,6 +122,7 @@ public:
     void Command2_Click();
     void Command3_Click();
     void mnuFileOpen_Click();
+    void mnuFileSettings_Click();
     void mnuPlsPlay_Click();
     void mnuPlsPause_Click();
     void mnuPlsStop_Click();

@@ -1,10 +1,13 @@
 #include "app/AppInfo.h"
 #include "app/CommandLine.h"
 #include "app/QtDialogs.h"
+#include "app/SettingsUse.h"
 #include "app/frmMain.h"
 #include "asrun/AsRunLog.h"
 #include "mci/device/MciInterpreter.h"
 #include "player/PlayerFactory.h"
+#include "settings/Settings.h"
+#include "settings/SettingsTable.h"
 
 #include <QApplication>
 #include <QCommandLineParser>
@@ -30,18 +33,20 @@ int main(int argc, char **argv)
     commandLine.process(application); // Qt has taken its own options: what is left must be ours
     std::setlocale(LC_NUMERIC, "C");  // libmpv needs it, after Qt has set the locale
 
+    const settings::Settings settings; // the file, and the environment over it
     app::QtDialogs dialogs;
     std::unique_ptr<player::Player> player;
     try {
-        player = player::createPlayer();
+        player = player::createPlayer(app::playerChoice(settings));
     } catch (const std::exception &e) {
         dialogs.message(QString::fromUtf8(e.what()), app::Dialogs::Icon::Critical);
         return 1;
     }
-    MciInterpreter media; // TARVIKA_MCI_AO chooses its audio output
+    MciInterpreter media(app::mediaDeviceOptions(settings));
     // Outlives the window that writes it.
-    asrun::AsRunLog asRun(asrun::AsRunLog::folderFromEnvironment());
+    asrun::AsRunLog asRun(app::asRunOptions(settings));
     app::frmMain window(*player, media, dialogs);
+    window.settingsFile = settings.path();
     window.Form_Load();
     if (window.hasEnded())
         return window.exitStatus(); // a service manager must see that there was no player

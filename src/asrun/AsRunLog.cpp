@@ -45,12 +45,6 @@ QString AsRunLog::stateFolderFromEnvironment()
     return QDir(state).filePath(QStringLiteral("tarvika"));
 }
 
-QString AsRunLog::folderFromEnvironment()
-{
-    const QString own = qEnvironmentVariable("TARVIKA_ASRUN_DIR");
-    return own.isEmpty() ? QDir(stateFolderFromEnvironment()).filePath(QStringLiteral("as-run")) : own;
-}
-
 QString AsRunLog::consoleName() { return ConsoleName::fromEnvironment(); }
 
 const QStringList &AsRunLog::header() { return RowText::header(); }

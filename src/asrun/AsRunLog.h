@@ -47,8 +47,6 @@ public:
     AsRunLog(const AsRunLog &) = delete;
     AsRunLog &operator=(const AsRunLog &) = delete;
 
-    // TARVIKA_ASRUN_DIR, else $XDG_STATE_HOME/tarvika/as-run (~/.local/state when unset).
-    static QString folderFromEnvironment();
     // $XDG_STATE_HOME/tarvika (~/.local/state when unset).
     static QString stateFolderFromEnvironment();
     // The console column: the settings' name for this console, else the host's.

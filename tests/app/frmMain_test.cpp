@@ -4,6 +4,8 @@
 #include "player/RecordingPlayer.h"
 
 #include "DropFiles.h"
+#include "TestFolder.h"
+#include "app/dlgSettings.h"
 #include "ui/Twips.h"
 #include <QApplication>
 #include <QFontMetricsF>
@@ -113,7 +115,13 @@ TEST(frmMain, MenusAndToolbarButtonsCarryTheirCaptions)
         const char *title;
         std::vector<std::pair<QAction *, QString>> items; // a null action: the separator
     } menus[] = {
-        {f.mnuFile, "&File", {{f.mnuFileOpen, "&Open Media Database"}, {nullptr, "-"}, {f.mnuFileExit, "E&xit"}}},
+        {f.mnuFile,
+         "&File",
+         {{f.mnuFileOpen, "&Open Media Database"},
+          {nullptr, "-"},
+          {f.mnuFileSettings, "&Settings\u2026"},
+          {nullptr, "-"},
+          {f.mnuFileExit, "E&xit"}}},
         {f.mnuPls,
          "&Playlist",
          {{f.mnuPlsPlay, "&Play"}, {f.mnuPlsPause, "P&ause"}, {f.mnuPlsStop, "&Stop"}, {f.mnuPlsClear, "&Clear"}}},
@@ -135,6 +143,14 @@ TEST(frmMain, MenusAndToolbarButtonsCarryTheirCaptions)
         }
     }
     EXPECT_EQ(f.menuBar()->actions(), bar) << "in this order";
+    // Settings opens its dialog on the file given, the desktop's shortcut too.
+    EXPECT_EQ(f.mnuFileSettings->shortcut(), QKeySequence(QStringLiteral("Ctrl+,")));
+    const QTemporaryDir settings = testFolder(QStringLiteral("frmMain-settings"));
+    f.settingsFile = settings.filePath(QStringLiteral("tarvika.conf"));
+    f.mnuFileSettings->trigger();
+    const auto *dialog = f.findChild<app::dlgSettings *>();
+    ASSERT_TRUE(dialog && dialog->isVisible());
+    EXPECT_EQ(dialog->windowTitle(), "Settings");
 
     const struct {
         QAction *button;

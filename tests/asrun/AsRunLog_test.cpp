@@ -205,24 +205,22 @@ TEST_F(AsRunLogTest, TwoProgramsAppendingToOneFileNeverMixTheirRows)
     }
 }
 
-TEST(AsRunFolder, ComesFromTheEnvironment)
+TEST(AsRunStateFolder, ComesFromTheEnvironment)
 {
     const QString home = QDir::homePath();
     // The rows that wait stay in this computer's state folder, even when the log is elsewhere.
     const struct {
         const char *own, *xdg;
-        QString folder, state;
+        QString state;
     } cases[] = {
-        {"/srv/log", "/state", "/srv/log", "/state/tarvika"},
-        {nullptr, "/state", "/state/tarvika/as-run", "/state/tarvika"},
-        {nullptr, "relative", home + "/.local/state/tarvika/as-run", home + "/.local/state/tarvika"},
-        {"", nullptr, home + "/.local/state/tarvika/as-run", home + "/.local/state/tarvika"},
+        {"/srv/log", "/state", "/state/tarvika"},
+        {nullptr, "relative", home + "/.local/state/tarvika"},
+        {"", nullptr, home + "/.local/state/tarvika"},
     };
     const QByteArray ownBefore = qgetenv("TARVIKA_ASRUN_DIR"), xdgBefore = qgetenv("XDG_STATE_HOME");
     for (const auto &c : cases) {
         c.own ? qputenv("TARVIKA_ASRUN_DIR", c.own) : qunsetenv("TARVIKA_ASRUN_DIR");
         c.xdg ? qputenv("XDG_STATE_HOME", c.xdg) : qunsetenv("XDG_STATE_HOME");
-        EXPECT_EQ(AsRunLog::folderFromEnvironment(), c.folder);
         EXPECT_EQ(AsRunLog::stateFolderFromEnvironment(), c.state);
     }
     ownBefore.isNull() ? qunsetenv("TARVIKA_ASRUN_DIR") : qputenv("TARVIKA_ASRUN_DIR", ownBefore);

@@ -1,34 +1,23 @@
 #include "player/PlayerFactory.h"
 
 #include <QDir>
-#include <QScopeGuard>
 #include <gtest/gtest.h>
 
 using namespace player;
 
-TEST(PlayerFactory, ChoosesByTarvikaPlayer)
+TEST(PlayerFactory, MakesTheChosenEngine)
 {
-    const auto restore = qScopeGuard([] { qunsetenv("TARVIKA_PLAYER"); });
-    qputenv("TARVIKA_MPV_AO", "null");
-
-    qunsetenv("TARVIKA_PLAYER");
-    EXPECT_EQ(createPlayer()->metaObject()->className(), QByteArray("player::MpvPlayer"));
-    qputenv("TARVIKA_PLAYER", "MPV");
-    EXPECT_EQ(createPlayer()->IsRunning(), 1);
+    PlayerChoice mpv;
+    mpv.audioOutput = QStringLiteral("null");
+    const auto embedded = createPlayer(mpv);
+    EXPECT_EQ(embedded->metaObject()->className(), QByteArray("player::MpvPlayer"));
+    EXPECT_EQ(embedded->IsRunning(), 1);
 
     // With no daemon at the address, the daemon's player is simply not running.
-    qputenv("TARVIKA_PLAYER", "mpd");
-    qputenv("MPD_HOST", QDir::temp().filePath("tarvika-no-daemon.sock").toUtf8());
-    const auto player = createPlayer();
-    EXPECT_EQ(player->metaObject()->className(), QByteArray("player::MpdPlayer"));
-    EXPECT_EQ(player->IsRunning(), 0);
-    qunsetenv("MPD_HOST");
-
-    qputenv("TARVIKA_PLAYER", "winamp");
-    try {
-        createPlayer();
-        ADD_FAILURE() << "an unknown player was accepted";
-    } catch (const PlayerError &error) {
-        EXPECT_STREQ(error.what(), "Unknown player \"winamp\" in TARVIKA_PLAYER: use mpv or mpd.");
-    }
+    PlayerChoice mpd;
+    mpd.engine = PlayerChoice::Engine::Mpd;
+    mpd.daemon.address.host = QDir::temp().filePath(QStringLiteral("tarvika-no-daemon.sock"));
+    const auto daemon = createPlayer(mpd);
+    EXPECT_EQ(daemon->metaObject()->className(), QByteArray("player::MpdPlayer"));
+    EXPECT_EQ(daemon->IsRunning(), 0);
 }

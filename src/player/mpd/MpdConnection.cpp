@@ -1,15 +1,41 @@
 #include "player/mpd/MpdConnection.h"
 
+#include <QMutex>
 #include <mpd/client.h>
 #include <new>
 #include <sys/socket.h>
 
 namespace player {
 
-MpdConnection::MpdConnection(unsigned timeoutMs) : m_connection(mpd_connection_new(nullptr, 0, timeoutMs))
+namespace {
+
+QMutex addressLock; // connections are opened on the session's thread and on the pool's
+MpdAddress programAddress;
+
+MpdAddress currentAddress()
+{
+    QMutexLocker lock(&addressLock);
+    return programAddress;
+}
+
+} // namespace
+
+void MpdConnection::useAddress(const MpdAddress &address)
+{
+    QMutexLocker lock(&addressLock);
+    programAddress = address;
+}
+
+MpdConnection::MpdConnection(unsigned timeoutMs) : MpdConnection(currentAddress(), timeoutMs) {}
+
+MpdConnection::MpdConnection(const MpdAddress &address, unsigned timeoutMs)
+    : m_connection(mpd_connection_new(address.host.isEmpty() ? nullptr : address.host.toUtf8().constData(),
+                                      address.port, timeoutMs))
 {
     if (!m_connection)
         throw std::bad_alloc();
+    if (mpd_connection_get_error(m_connection) == MPD_ERROR_SUCCESS && !address.password.isEmpty())
+        mpd_run_password(m_connection, address.password.toUtf8().constData());
     if (mpd_connection_get_error(m_connection) != MPD_ERROR_SUCCESS) {
         // The message names at most the host, never the password.
         const std::string message = mpd_connection_get_error_message(m_connection);
@@ -33,6 +59,12 @@ bool MpdConnection::isLocal() const
 }
 
 void MpdConnection::setTimeout(unsigned ms) { mpd_connection_set_timeout(m_connection, ms); }
+
+QString MpdConnection::serverVersion() const
+{
+    const unsigned *v = mpd_connection_get_server_version(m_connection);
+    return QStringLiteral("%1.%2.%3").arg(v[0]).arg(v[1]).arg(v[2]);
+}
 
 QString MpdConnection::musicDirectory()
 {

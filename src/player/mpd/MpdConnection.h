@@ -31,12 +31,23 @@ public:
     using MpdConnectionLost::MpdConnectionLost;
 };
 
-// One connection to the daemon that MPD_HOST and MPD_PORT name, as libmpdclient
-// reads them (a password in MPD_HOST is sent by libmpdclient and never kept here).
+// Where the daemon is. An empty host and port 0 leave them to libmpdclient, which reads MPD_HOST
+// and MPD_PORT (and a password in front of MPD_HOST).
+struct MpdAddress {
+    QString host; // a socket path, @abstract socket, host name or address; never "password@host"
+    unsigned port = 0;
+    QString password; // sent once connected; empty for none
+};
+
+// One connection to the daemon.
 class MpdConnection {
 public:
     // Blocks for at most timeoutMs (0: MPD_TIMEOUT's seconds). Throws MpdConnectionLost, or MpdDenied.
+    MpdConnection(const MpdAddress &address, unsigned timeoutMs);
+    // To the address last given to useAddress.
     explicit MpdConnection(unsigned timeoutMs);
+    // The address the connections of the program's player go to, set before the player starts.
+    static void useAddress(const MpdAddress &address);
     ~MpdConnection();
     MpdConnection(const MpdConnection &) = delete;
     MpdConnection &operator=(const MpdConnection &) = delete;
@@ -46,6 +57,8 @@ public:
     // On the daemon's local socket rather than TCP: only there may absolute paths be added.
     bool isLocal() const;
     void setTimeout(unsigned ms);
+    // "0.23.12".
+    QString serverVersion() const;
     // The daemon's music directory as it sees it; empty unless on the local socket with
     // the admin permission.
     QString musicDirectory();

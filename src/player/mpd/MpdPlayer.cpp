@@ -24,10 +24,13 @@ unsigned baseTimeoutMs()
 
 } // namespace
 
-MpdPlayer::MpdPlayer(QObject *parent)
-    : Player(parent), m_musicFolder(MpdMusicFolder::fromEnvironment()), m_timeoutMs(baseTimeoutMs()),
-      m_thread(new QThread)
+MpdPlayer::MpdPlayer(QObject *parent, const MpdOptions &options)
+    : Player(parent),
+      m_musicFolder(options.musicFolder.isEmpty() ? MpdMusicFolder::fromEnvironment()
+                                                  : MpdMusicFolder(options.musicFolder)),
+      m_timeoutMs(options.timeoutMs ? options.timeoutMs : baseTimeoutMs()), m_thread(new QThread)
 {
+    MpdConnection::useAddress(options.address);
     qRegisterMetaType<MpdSnapshot>();
 
     m_session = new MpdSession(m_timeoutMs, m_musicFolder);

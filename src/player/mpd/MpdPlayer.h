@@ -1,6 +1,7 @@
 #pragma once
 
 #include "player/Player.h"
+#include "player/mpd/MpdConnection.h"
 #include "player/mpd/MpdMusicFolder.h"
 #include "player/mpd/MpdQueue.h"
 #include "player/mpd/MpdSnapshot.h"
@@ -14,6 +15,15 @@
 namespace player {
 
 class MpdSession;
+
+// Where the daemon is and how the binding treats it. What is left empty or 0 is taken from the
+// environment, as before there were settings: MPD_HOST and MPD_PORT, MPD_TIMEOUT (else 3 s),
+// TARVIKA_MPD_MUSIC_DIR.
+struct MpdOptions {
+    MpdAddress address; // for every connection of the program: one daemon per program
+    unsigned timeoutMs = 0;
+    QString musicFolder;
+};
 
 // The Music Player Daemon as the player, through libmpdclient. The daemon is
 // the one MPD_HOST and MPD_PORT name (MPD_TIMEOUT bounds every wait); files are
@@ -34,7 +44,7 @@ class MpdPlayer : public Player {
     Q_OBJECT
 
 public:
-    explicit MpdPlayer(QObject *parent = nullptr);
+    explicit MpdPlayer(QObject *parent = nullptr, const MpdOptions &options = {});
     ~MpdPlayer() override;
 
     void SendCommand(Long command) override;

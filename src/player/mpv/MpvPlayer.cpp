@@ -100,8 +100,10 @@ void MpvPlayer::start(const QString &audioOutput)
                                                                 {"resume-playback", "no"},
                                                                 {"save-position-on-quit", "no"},
                                                                 {"audio-client-name", "tarvika"}};
+    // "pulse/<sink>" is a device of an output; "auto" lets the engine choose.
     if (!audioOutput.isEmpty())
-        options.emplace_back("ao", audioOutput.toUtf8());
+        options.emplace_back(audioOutput.contains('/') || audioOutput == u"auto" ? "audio-device" : "ao",
+                             audioOutput.toUtf8());
     bool ok = true;
     for (const auto &[name, value] : options)
         ok = ok && mpv_set_option_string(mpv, name, value.constData()) >= 0;

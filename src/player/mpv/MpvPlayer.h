@@ -42,8 +42,9 @@ class MpvPlayer : public Player {
     Q_OBJECT
 
 public:
-    // audioOutput: the engine's audio output ("null" in tests); when empty, the environment
-    // variable TARVIKA_MPV_AO, and when that is unset too, the engine's own choice.
+    // audioOutput: the engine's audio output ("null" in tests) or one of its devices ("pulse/<sink>",
+    // "auto"); when empty, the environment variable TARVIKA_MPV_AO, and when that is unset too, the
+    // engine's own choice.
     explicit MpvPlayer(QObject *parent = nullptr, const QString &audioOutput = {});
     ~MpvPlayer() override;
 

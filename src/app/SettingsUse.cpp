@@ -1,0 +1,49 @@
+#include "app/SettingsUse.h"
+
+#include "settings/SettingsTable.h"
+
+namespace app {
+
+using namespace settings::keys;
+
+player::PlayerChoice playerChoice(const settings::Settings &settings)
+{
+    // An engine misnamed is refused, not replaced: the air would go out of another machine.
+    if (const auto wrong = settings.refused(PlayerEngine))
+        throw player::PlayerError(
+            QStringLiteral("Unknown player \"%1\" in %2: use mpv or mpd.").arg(wrong->value, wrong->where).toStdString());
+    player::PlayerChoice choice;
+    if (settings.value(PlayerEngine) == u"mpd")
+        choice.engine = player::PlayerChoice::Engine::Mpd;
+    choice.audioOutput = settings.value(PlayerAudioOutput);
+    // A port nobody gave leaves libmpdclient its default socket.
+    const bool portGiven = settings.source(DaemonPort) != settings::Settings::Source::Default;
+    choice.daemon.address = daemonAddress(
+        settings.value(DaemonHost), portGiven ? settings.value(DaemonPort) : QString(), settings.value(DaemonPassword));
+    choice.daemon.timeoutMs = unsigned(settings.number(DaemonTimeout)) * 1000;
+    choice.daemon.musicFolder = settings.value(DaemonMusicFolder);
+    return choice;
+}
+
+MediaDeviceOptions mediaDeviceOptions(const settings::Settings &settings)
+{
+    MediaDeviceOptions options;
+    const QString output = settings.value(MediaQueueAudioOutput);
+    options.audioOutput = output == u"auto" ? QString() : output;
+    return options;
+}
+
+asrun::AsRunLog::Options asRunOptions(const settings::Settings &settings)
+{
+    asrun::AsRunLog::Options options{settings.value(AsRunFolder)};
+    if (const QString console = settings.value(AsRunConsole); !console.isEmpty())
+        options.console = console;
+    return options;
+}
+
+player::MpdAddress daemonAddress(const QString &host, const QString &port, const QString &password)
+{
+    return {host, port.toUInt(), password};
+}
+
+} // namespace app

@@ -1,0 +1,18 @@
+#pragma once
+
+#include "asrun/AsRunLog.h"
+#include "mci/device/MediaDeviceOptions.h"
+#include "player/PlayerFactory.h"
+#include "settings/Settings.h"
+
+namespace app {
+
+// How the settings reach the parts they configure, which never read them themselves.
+// An engine the settings misname is refused (PlayerError).
+player::PlayerChoice playerChoice(const settings::Settings &settings);
+MediaDeviceOptions mediaDeviceOptions(const settings::Settings &settings);
+asrun::AsRunLog::Options asRunOptions(const settings::Settings &settings);
+// The daemon at host and port (empty: libmpdclient's default socket, then localhost; 6600).
+player::MpdAddress daemonAddress(const QString &host, const QString &port, const QString &password);
+
+} // namespace app

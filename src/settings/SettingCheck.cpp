@@ -1,0 +1,114 @@
+#include "settings/SettingCheck.h"
+
+#include <QDir>
+#include <QRegularExpression>
+
+namespace settings {
+
+namespace {
+
+constexpr qsizetype kLongest = 1024; // libmpdclient sends a command line of at most 4 KiB
+
+bool hasControl(const QString &value)
+{
+    return std::any_of(value.begin(), value.end(), [](QChar c) { return c.category() == QChar::Other_Control; });
+}
+
+bool whole(const QString &value, int minimum, int maximum)
+{
+    bool ok = false;
+    const int n = value.trimmed().toInt(&ok);
+    return ok && n >= minimum && n <= maximum;
+}
+
+QString audioOutputProblem(const QString &value, bool device)
+{
+    static const QRegularExpression output(QStringLiteral("^[A-Za-z0-9_-]+$"));
+    static const QRegularExpression outputOrDevice(QStringLiteral("^[A-Za-z0-9_-]+(/.+)?$"));
+    if (hasControl(value) || value.size() > kLongest || !(device ? outputOrDevice : output).match(value).hasMatch())
+        return QStringLiteral("\"%1\" is no audio output as mpv names it (auto, pulse, alsa, null%2)")
+            .arg(shownValue(value), device ? QStringLiteral(", pulse/<sink>") : QString());
+    return {};
+}
+
+QString hostProblem(const QString &value)
+{
+    if (hasControl(value) || value.size() > kLongest || value.contains(QRegularExpression(QStringLiteral("\\s"))))
+        return QStringLiteral("\"%1\" is no host: a host holds no spaces").arg(shownValue(value));
+    // libmpdclient would take what comes before it for a password.
+    if (value.indexOf('@', 1) > 0)
+        return QStringLiteral("\"%1\" is no host: give the password in its own field, not before @")
+            .arg(shownValue(value.mid(value.indexOf('@', 1) + 1)));
+    return {};
+}
+
+} // namespace
+
+QString settingProblem(const Setting &setting, const QString &value)
+{
+    if (value.isEmpty())
+        return {};
+    switch (setting.kind) {
+    case Kind::Choice:
+        if (!setting.choices.contains(normalized(setting, value)))
+            return QStringLiteral("\"%1\" is not one of %2").arg(shownValue(value), setting.choices.join(", "));
+        return {};
+    case Kind::AudioOutput:
+    case Kind::AudioDriver:
+        return audioOutputProblem(value, setting.kind == Kind::AudioOutput);
+    case Kind::Host:
+        return hostProblem(value);
+    case Kind::Port:
+    case Kind::Seconds:
+        if (!whole(value, setting.minimum, setting.maximum))
+            return QStringLiteral("\"%1\" is not a whole number from %2 to %3")
+                .arg(shownValue(value))
+                .arg(setting.minimum)
+                .arg(setting.maximum);
+        return {};
+    case Kind::Password:
+        if (hasControl(value))
+            return QStringLiteral("the password holds a line break or another control character");
+        if (value.size() > kLongest)
+            return QStringLiteral("the password is longer than %1 characters").arg(kLongest);
+        return {};
+    case Kind::Name:
+        if (hasControl(value))
+            return QStringLiteral("the name holds a line break or another control character");
+        if (value.size() > kLongest)
+            return QStringLiteral("the name is longer than %1 characters").arg(kLongest);
+        return {};
+    case Kind::Folder:
+        if (hasControl(value) || !QDir::isAbsolutePath(value))
+            return QStringLiteral("\"%1\" is not a folder's full path (it starts with /)").arg(shownValue(value));
+        return {};
+    }
+    return {};
+}
+
+QString normalized(const Setting &setting, const QString &value)
+{
+    switch (setting.kind) {
+    case Kind::Choice:
+        return value.trimmed().toLower();
+    case Kind::Port:
+    case Kind::Seconds: {
+        bool ok = false;
+        const int n = value.trimmed().toInt(&ok);
+        return ok ? QString::number(n) : value;
+    }
+    default:
+        return value;
+    }
+}
+
+QString shownValue(const QString &value)
+{
+    QString shown = value.left(80);
+    for (QChar &c : shown)
+        if (c.category() == QChar::Other_Control)
+            c = '?';
+    return value.size() > 80 ? shown + QStringLiteral("...") : shown;
+}
+
+} // namespace settings

@@ -1,0 +1,29 @@
+#pragma once
+
+#include "settings/Setting.h"
+
+#include <QList>
+
+namespace settings {
+
+// The keys of the file, as the program reads them.
+namespace keys {
+inline constexpr char PlayerEngine[] = "player/engine";
+inline constexpr char PlayerAudioOutput[] = "player/audio-output";
+inline constexpr char MediaQueueAudioOutput[] = "media-queue/audio-output";
+inline constexpr char DaemonHost[] = "daemon/host";
+inline constexpr char DaemonPort[] = "daemon/port";
+inline constexpr char DaemonPassword[] = "daemon/password";
+inline constexpr char DaemonTimeout[] = "daemon/timeout";
+inline constexpr char DaemonMusicFolder[] = "daemon/music-folder";
+inline constexpr char AsRunFolder[] = "as-run/folder";
+inline constexpr char AsRunConsole[] = "as-run/console";
+} // namespace keys
+
+// Every setting, in the order the dialog and the documents show them. A new setting is a new row
+// here: the file, the environment, the dialog, --help, the manual page and the README follow.
+const QList<Setting> &settingsTable();
+// The row of key; nullptr when there is none.
+const Setting *findSetting(const QString &key);
+
+} // namespace settings
