@@ -17,6 +17,8 @@ constexpr EnvironmentVariable Environment[] = {
     {"TARVIKA_MCI_AO", "the same for the media-queue devices"},
     {"TARVIKA_ASRUN_DIR", "the as-run log's folder (default $XDG_STATE_HOME/tarvika/as-run, ~/.local/state/...)"},
     {"TARVIKA_CONSOLE_NAME", "this console's name in the as-run log's rows (default: the host name)"},
+    {"TARVIKA_RESUME_ON_AIR", "0 (or no, off, false): after a crash the list comes back stopped; otherwise the song "
+                              "that was on air goes on air again (default)"},
     {"MPD_HOST", "the daemon's socket or host, password@host with a password (default: its socket, then localhost)"},
     {"MPD_PORT", "the daemon's TCP port when MPD_HOST is a host (default 6600)"},
     {"TARVIKA_MPD_MUSIC_DIR", "the folder through which this machine sees the daemon's music directory (a mounted "
@@ -34,6 +36,10 @@ void describeCommandLine(QCommandLineParser &parser)
     parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
     parser.addHelpOption();
     parser.addVersionOption();
+    parser.addPositionalArgument(
+        QStringLiteral("playlist"),
+        QStringLiteral("Playlist files (M3U, M3U8, PLS, XSPF) whose entries are added to the list."),
+        QStringLiteral("[playlist...]"));
 }
 
 QString environmentHelp()

@@ -3,6 +3,7 @@
 #include "app/QtDialogs.h"
 #include "app/frmMain.h"
 #include "asrun/AsRunLog.h"
+#include "broadcast/ListKeeper.h"
 #include "mci/device/MciInterpreter.h"
 #include "player/PlayerFactory.h"
 
@@ -41,11 +42,17 @@ int main(int argc, char **argv)
     MciInterpreter media; // TARVIKA_MCI_AO chooses its audio output
     // Outlives the window that writes it.
     asrun::AsRunLog asRun(asrun::AsRunLog::folderFromEnvironment());
+    // Outlives the window too: what it was handed is written as it ends.
+    broadcast::ListKeeper keeper(broadcast::ListKeeper::folderFromEnvironment());
     app::frmMain window(*player, media, dialogs);
     window.Form_Load();
     if (window.hasEnded())
         return window.exitStatus(); // a service manager must see that there was no player
     window.keepAsRunLog(asRun);
+    // A daemon plays on without the console: only the embedded engine's air is the console's to bring back.
+    window.keepList(keeper,
+                    player->inherits("player::MpvPlayer") && broadcast::ListKeeper::resumeOnAirFromEnvironment());
+    window.openPlaylists(commandLine.positionalArguments());
     window.show();
     return application.exec();
 }

@@ -113,7 +113,14 @@ TEST(frmMain, MenusAndToolbarButtonsCarryTheirCaptions)
         const char *title;
         std::vector<std::pair<QAction *, QString>> items; // a null action: the separator
     } menus[] = {
-        {f.mnuFile, "&File", {{f.mnuFileOpen, "&Open Media Database"}, {nullptr, "-"}, {f.mnuFileExit, "E&xit"}}},
+        {f.mnuFile,
+         "&File",
+         {{f.mnuFileOpenPlaylist, "Open &Playlist..."},
+          {f.mnuFileSavePlaylist, "Save Playlist &As..."},
+          {nullptr, "-"},
+          {f.mnuFileOpen, "&Open Media Database"},
+          {nullptr, "-"},
+          {f.mnuFileExit, "E&xit"}}},
         {f.mnuPls,
          "&Playlist",
          {{f.mnuPlsPlay, "&Play"}, {f.mnuPlsPause, "P&ause"}, {f.mnuPlsStop, "&Stop"}, {f.mnuPlsClear, "&Clear"}}},
