@@ -14,6 +14,10 @@ void describeCommandLine(QCommandLineParser &parser)
     parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
     parser.addHelpOption();
     parser.addVersionOption();
+    parser.addPositionalArgument(
+        QStringLiteral("playlist"),
+        QStringLiteral("Playlist files (M3U, M3U8, PLS, XSPF) whose entries are added to the list."),
+        QStringLiteral("[playlist...]"));
 }
 
 std::optional<int> answerHelpOrVersion(const QStringList &arguments, QTextStream &out)

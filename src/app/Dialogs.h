@@ -17,6 +17,10 @@ public:
     virtual void message(const QString &text, Icon icon = Icon::None) = 0;
     // The operator's answer, or "" when the box is cancelled.
     virtual QString input(const QString &prompt, const QString &defaultAnswer) = 0;
+    // The desktop's file dialogs: the file chosen, or "" when the dialog is cancelled. filter as
+    // QFileDialog takes it ("Playlists (*.m3u8 *.pls);;All files (*)").
+    virtual QString openFileName(const QString & /*caption*/, const QString & /*filter*/) { return {}; }
+    virtual QString saveFileName(const QString & /*caption*/, const QString & /*filter*/) { return {}; }
 };
 
 } // namespace app

@@ -2,6 +2,7 @@
 
 #include "app/AppInfo.h"
 
+#include <QFileDialog>
 #include <QInputDialog>
 #include <QMessageBox>
 
@@ -41,6 +42,16 @@ QString QtDialogs::input(const QString &prompt, const QString &defaultAnswer)
     const QString answer =
         QInputDialog::getText(m_owner, AppTitle, prompt, QLineEdit::Normal, defaultAnswer, &accepted);
     return accepted ? answer : QString();
+}
+
+QString QtDialogs::openFileName(const QString &caption, const QString &filter)
+{
+    return QFileDialog::getOpenFileName(m_owner, caption, QString(), filter);
+}
+
+QString QtDialogs::saveFileName(const QString &caption, const QString &filter)
+{
+    return QFileDialog::getSaveFileName(m_owner, caption, QString(), filter);
 }
 
 } // namespace app

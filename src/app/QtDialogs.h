@@ -17,6 +17,8 @@ public:
 
     void message(const QString &text, Icon icon = Icon::None) override;
     QString input(const QString &prompt, const QString &defaultAnswer) override;
+    QString openFileName(const QString &caption, const QString &filter) override;
+    QString saveFileName(const QString &caption, const QString &filter) override;
 
 private:
     QPointer<QWidget> m_owner;

@@ -33,7 +33,8 @@ constexpr unsigned kLongestProbeSeconds = 10; // the test waits no longer, whate
 
 bool isCombo(const Setting &s)
 {
-    return s.kind == Kind::Choice || s.kind == Kind::AudioOutput || s.kind == Kind::AudioDriver;
+    return s.kind == Kind::Choice || s.kind == Kind::Switch || s.kind == Kind::AudioOutput ||
+           s.kind == Kind::AudioDriver;
 }
 
 QLabel *note(const QString &text, const QString &colour, QWidget *parent)
@@ -162,7 +163,7 @@ QWidget *dlgSettings::makeField(const Setting &s, QWidget *parent)
         box->setObjectName(s.key);
         for (const QString &choice : s.choices)
             box->addItem(choice, choice);
-        if (s.kind != Kind::Choice)
+        if (s.kind == Kind::AudioOutput || s.kind == Kind::AudioDriver)
             addItem(box, QStringLiteral("auto"), QStringLiteral("auto (mpv chooses)"));
         const QString value = stored.isEmpty() ? s.defaultValue : stored;
         addItem(box, value, value);
@@ -301,7 +302,7 @@ void dlgSettings::showDevices(const QList<AudioDevice> &devices)
 {
     for (const Row &r : m_rows) {
         auto *box = qobject_cast<QComboBox *>(r.editor);
-        if (!box || r.setting->kind == Kind::Choice)
+        if (!box || r.setting->kind == Kind::Choice || r.setting->kind == Kind::Switch)
             continue;
         const QSignalBlocker quiet(box); // the choice stays as it was
         for (const AudioDevice &d : devices) {

@@ -8,6 +8,7 @@
 #include "app/frmMessage.h"
 #include "broadcast/BroadcastClock.h"
 #include "player/PlayableFile.h"
+#include "playlist/PlaylistFile.h"
 #include "ui/Colour.h"
 #include "ui/PropertyBag.h"
 
@@ -15,6 +16,7 @@
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QCursor>
+#include <QFileInfo>
 #include <QGroupBox>
 #include <QGuiApplication>
 #include <QLabel>
@@ -126,6 +128,11 @@ frmMain::~frmMain() = default;
 void frmMain::buildMenus()
 {
     mnuFile = menuBar()->addMenu(QStringLiteral("&File"));
+    mnuFileOpenPlaylist = mnuFile->addAction(QStringLiteral("Open &Playlist\u2026"));
+    mnuFileOpenPlaylist->setShortcut(QKeySequence::Open);
+    mnuFileSavePlaylist = mnuFile->addAction(QStringLiteral("Save Playlist &As\u2026"));
+    mnuFileSavePlaylist->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S));
+    mnuFile->addSeparator();
     mnuFileOpen = mnuFile->addAction(QStringLiteral("&Open Media Database"));
     mnuFile->addSeparator();
     mnuFileSettings = mnuFile->addAction(QStringLiteral("&Settings\u2026"));
@@ -300,6 +307,8 @@ void frmMain::wire()
     connect(mnuHelpAbout, &QAction::triggered, this, entry([this](bool) { mnuHelpAbout_Click(); }));
     connect(mnuFileOpen, &QAction::triggered, this, entry([this](bool) { mnuFileOpen_Click(); }));
     connect(mnuFileSettings, &QAction::triggered, this, entry([this](bool) { mnuFileSettings_Click(); }));
+    connect(mnuFileOpenPlaylist, &QAction::triggered, this, entry([this](bool) { mnuFileOpenPlaylist_Click(); }));
+    connect(mnuFileSavePlaylist, &QAction::triggered, this, entry([this](bool) { mnuFileSavePlaylist_Click(); }));
     connect(mnuPlsPlay, &QAction::triggered, this, entry([this](bool) { mnuPlsPlay_Click(); }));
     connect(mnuPlsPause, &QAction::triggered, this, entry([this](bool) { mnuPlsPause_Click(); }));
     connect(mnuPlsStop, &QAction::triggered, this, entry([this](bool) { mnuPlsStop_Click(); }));
@@ -418,6 +427,7 @@ void frmMain::Form_Load()
         }
         // A shared playout server may be on air: a console that starts must not stop the broadcast.
         if (Winamp.PlayState() == player::Playing) {
+            m_tookOver = true;
             takeOverBroadcast();
         } else {
             Winamp.ClearPlaylist();
@@ -439,6 +449,8 @@ void frmMain::Form_Unload()
         return;
     m_ending = true;
     m_asRun.programEnds();
+    if (m_keeper)
+        m_keeper->programEnds();
     // The program ends whatever the player answers.
     skipOnError([this] { Winamp.SendCommand(player::CloseCommand); });
     if (m_message)
@@ -528,14 +540,69 @@ void frmMain::addFiles(const QStringList &names, bool rewriteAgain)
             break;
         }
     }
+    reportNotAdded(why, notAdded, names.size());
+}
+
+void frmMain::reportNotAdded(const QStringList &why, qsizetype notAdded, qsizetype total)
+{
     if (why.isEmpty())
         return;
     QString text = why.join('\n');
     if (notAdded > 0)
-        text = (names.size() == 1 ? QStringLiteral("The file was not added:")
-                                  : QStringLiteral("%1 of %2 files were not added:").arg(notAdded).arg(names.size())) +
+        text = (total == 1 ? QStringLiteral("The file was not added:")
+                           : QStringLiteral("%1 of %2 files were not added:").arg(notAdded).arg(total)) +
                '\n' + text;
     QTimer::singleShot(0, this, [this, text] { report(text, Notices::Severity::Warning); });
+}
+
+// A playlist file stands for its entries, which come with the titles and lengths it gives; a
+// list that cannot be read adds nothing and says why.
+void frmMain::addListed(const QStringList &names)
+{
+    std::vector<playlist::PlaylistItem> items;
+    QStringList why;
+    for (const QString &name : names) {
+        if (!playlist::PlaylistFile::isPlaylist(name)) {
+            items.push_back({name, {}, -1});
+            continue;
+        }
+        try {
+            const std::vector<playlist::PlaylistItem> listed = playlist::PlaylistFile::read(name);
+            items.insert(items.end(), listed.begin(), listed.end());
+        } catch (const std::exception &e) {
+            why << QString::fromUtf8(e.what());
+        }
+    }
+    qsizetype notAdded = 0;
+    for (size_t i = 0; i < items.size(); ++i) {
+        const playlist::PlaylistItem &item = items[i];
+        if (QString refused = player::PlayableFile::nameProblem(item.path); !refused.isEmpty()) {
+            why << refused;
+            ++notAdded;
+            continue;
+        }
+        try {
+            const bool timed = item.seconds > 0;
+            pls.AddItem(item.path, QString(), item.title.isEmpty() ? LoadingTitle : item.title,
+                        timed ? broadcast::BroadcastClock::duration(Long(item.seconds)) : UnknownTime,
+                        timed ? Long(item.seconds) : 1);
+        } catch (const std::exception &e) {
+            // The list is full: the rest waits for the operator.
+            notAdded += qsizetype(items.size() - i);
+            why << QString::fromUtf8(e.what());
+            break;
+        }
+    }
+    PlayListToWinamp();
+    reportNotAdded(why, notAdded, qsizetype(items.size()));
+}
+
+void frmMain::openPlaylists(const QStringList &paths)
+{
+    guard([&] {
+        if (!paths.isEmpty())
+            addListed(paths);
+    });
 }
 
 std::vector<broadcast::Broadcast::Row> frmMain::rowsShown()
@@ -697,7 +764,10 @@ void frmMain::pls_OLEDragDrop(ui::DataObject &Data, Long &Effect)
     for (const QString &name : Data.Files)
         if (name.size() > 1)
             names << name;
-    addFiles(names, true);
+    if (std::any_of(names.begin(), names.end(), &playlist::PlaylistFile::isPlaylist))
+        addListed(names);
+    else
+        addFiles(names, true);
     Effect = 0;
 }
 
@@ -814,6 +884,66 @@ void frmMain::mnuFileSettings_Click()
     auto *dialog = new dlgSettings(settingsFile, QProcessEnvironment::systemEnvironment(), this);
     dialog->setAttribute(Qt::WA_DeleteOnClose);
     dialog->open();
+}
+
+void frmMain::mnuFileOpenPlaylist_Click()
+{
+    const QString path = m_dialogs.openFileName(QStringLiteral("Open Playlist"), playlist::PlaylistFile::openFilter());
+    if (!path.isEmpty())
+        addListed({path});
+}
+
+void frmMain::mnuFileSavePlaylist_Click()
+{
+    QString path = m_dialogs.saveFileName(QStringLiteral("Save Playlist As"), playlist::PlaylistFile::saveFilter());
+    if (path.isEmpty())
+        return;
+    if (QFileInfo(path).suffix().isEmpty())
+        path += QStringLiteral(".m3u8");
+    std::vector<playlist::PlaylistItem> items;
+    items.reserve(m_broadcast.rows().size());
+    for (const broadcast::Broadcast::Row &row : m_broadcast.rows())
+        items.push_back({row.path, row.title, row.known ? qint64(row.seconds) : -1});
+    playlist::PlaylistFile::write(path, items);
+    showNotice(QStringLiteral("The list was saved to %1.").arg(path));
+}
+
+void frmMain::keepList(broadcast::ListKeeper &keeper, bool resumeOnAir)
+{
+    m_keeper = &keeper;
+    connect(&keeper, &broadcast::ListKeeper::failure, this, [this](const QString &why) {
+        if (why.isEmpty())
+            m_notices.resolve(QStringLiteral("kept list"));
+        else
+            report(why, Notices::Severity::Warning, QStringLiteral("kept list"));
+    });
+    if (!keeper.problem().isEmpty())
+        report(keeper.problem(), Notices::Severity::Warning);
+    bool resuming = false;
+    if (!m_tookOver && keeper.found()) {
+        const broadcast::KeptList &kept = *keeper.found();
+        resuming = resumeOnAir && !kept.air.ended && kept.air.playing && kept.airRow() > 0;
+        guard([&] { restoreList(kept, resuming); });
+    }
+    keeper.keep(m_broadcast, Winamp, resuming);
+}
+
+// The rows come back as they were left; after a crash the song that was on air goes on air again.
+void frmMain::restoreList(const broadcast::KeptList &kept, bool resumeOnAir)
+{
+    showRows(kept.rows);
+    m_broadcast.restore(kept.rows, kept.memory);
+    if (!resumeOnAir) {
+        if (!kept.rows.empty())
+            showNotice(QStringLiteral("The list is back as it was left."));
+        return;
+    }
+    const int row = kept.airRow();
+    pls.SelectIndex(Integer(row));
+    const QString &title = kept.rows[size_t(row - 1)].title;
+    showNotice(QStringLiteral("The console recovered: the list is back and \"%1\" is on air again.")
+                   .arg(title.isEmpty() ? kept.rows[size_t(row - 1)].path : title));
+    m_broadcast.resumeRow(row, kept.memory);
 }
 
 void frmMain::Toolbar_ButtonClick(int index)

@@ -5,6 +5,7 @@
 #include "app/Notices.h"
 #include "broadcast/AsRunTracker.h"
 #include "broadcast/Broadcast.h"
+#include "broadcast/ListKeeper.h"
 #include "controls/progress/ctlProgressWidget.h"
 #include "controls/stdss/StdSSWidget.h"
 #include "mci/ModuleMultimedia.h"
@@ -53,6 +54,12 @@ public:
 
     // Logs what goes on air from now on, and what an earlier run left on air.
     void keepAsRunLog(asrun::AsRunLog &log);
+    // Brings back the list an earlier run left (unless the player was found on air and taken over),
+    // and keeps the list from now on. resumeOnAir: a song that was on air when that run crashed or
+    // was killed goes on air again.
+    void keepList(broadcast::ListKeeper &keeper, bool resumeOnAir);
+    // Adds the entries of playlist files at the end of the list; what cannot be read or added is said.
+    void openPlaylists(const QStringList &paths);
 
     // Called once, when the program is to end; the default quits the application.
     std::function<void()> endProgram;
@@ -93,6 +100,7 @@ public:
     // The time of day the clock counts from; tests set it.
     std::function<QDateTime()> clock = [] { return QDateTime::currentDateTime(); };
     QMenu *mnuFile, *mnuPls, *mnuHelp;
+    QAction *mnuFileOpenPlaylist, *mnuFileSavePlaylist;
     QAction *mnuFileOpen, *mnuFileSettings, *mnuFileExit, *mnuPlsPlay, *mnuPlsPause, *mnuPlsStop, *mnuPlsClear,
         *mnuHelpAbout;
     QTimer tmrProgressCurrent, tmrSongNames, tmrNearEnd, tmrFade, tmrCloseOld;
@@ -123,6 +131,8 @@ public:
     void Command3_Click();
     void mnuFileOpen_Click();
     void mnuFileSettings_Click();
+    void mnuFileOpenPlaylist_Click();
+    void mnuFileSavePlaylist_Click();
     void mnuPlsPlay_Click();
     void mnuPlsPause_Click();
     void mnuPlsStop_Click();
@@ -162,6 +172,10 @@ protected:
 private:
     QString AddFile(const QString &path); // why the file is refused; "" once it is a row
     void addFiles(const QStringList &names, bool rewriteAgain);
+    // Files and the entries of playlist files among them, in their order, rewritten once.
+    void addListed(const QStringList &names);
+    void reportNotAdded(const QStringList &why, qsizetype notAdded, qsizetype total);
+    void restoreList(const broadcast::KeptList &kept, bool resumeOnAir);
     std::vector<broadcast::Broadcast::Row> rowsShown();
     void PlayListToWinamp();
     void WinampToPlaylist();
@@ -209,6 +223,8 @@ private:
     std::unique_ptr<frmMessage> m_message;
     broadcast::Broadcast m_broadcast;
     broadcast::AsRunTracker m_asRun;
+    broadcast::ListKeeper *m_keeper = nullptr;
+    bool m_tookOver = false; // the player was on air at start: its list is the list
 
     bool m_Loaded = false;
     bool m_AllowTitleRefresh = false;

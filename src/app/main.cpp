@@ -4,6 +4,7 @@
 #include "app/SettingsUse.h"
 #include "app/frmMain.h"
 #include "asrun/AsRunLog.h"
+#include "broadcast/ListKeeper.h"
 #include "mci/device/MciInterpreter.h"
 #include "player/PlayerFactory.h"
 #include "settings/Settings.h"
@@ -45,12 +46,18 @@ int main(int argc, char **argv)
     MciInterpreter media(app::mediaDeviceOptions(settings));
     // Outlives the window that writes it.
     asrun::AsRunLog asRun(app::asRunOptions(settings));
+    // Outlives the window too: what it was handed is written as it ends.
+    broadcast::ListKeeper keeper(broadcast::ListKeeper::folderFromEnvironment());
     app::frmMain window(*player, media, dialogs);
     window.settingsFile = settings.path();
     window.Form_Load();
     if (window.hasEnded())
         return window.exitStatus(); // a service manager must see that there was no player
     window.keepAsRunLog(asRun);
+    // A daemon plays on without the console: only the embedded engine's air is the console's to bring back.
+    window.keepList(keeper, player->inherits("player::MpvPlayer") &&
+                                settings.value(settings::keys::ResumeOnAir) == u"on");
+    window.openPlaylists(commandLine.positionalArguments());
     window.show();
     return application.exec();
 }

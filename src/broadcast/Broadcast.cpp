@@ -63,6 +63,7 @@ QHash<EntryId, int> Broadcast::follow(std::vector<Row> rows)
         m_resume = successor(old, *m_resume);
         m_resumeAt = true;
     }
+    emit changed();
     return before;
 }
 
@@ -115,6 +116,7 @@ std::vector<Broadcast::Row> Broadcast::takeOver()
         m_resume = m_onAir;
         m_resumeAt = false;
     }
+    emit changed();
     return rows;
 }
 
@@ -148,6 +150,7 @@ int Broadcast::finishAndStop()
     }
     m_player.SendCommand(player::StopAfterCurrentCommand);
     m_stopArmed = m_player.OnAirEntry() != 0;
+    emit changed();
     return rowOf(at);
 }
 
@@ -169,6 +172,7 @@ Broadcast::PlayResult Broadcast::play()
     if (m_resume && row > int(m_rows.size()))
         return PlayResult::NoNextSong;
     m_finishing = false;
+    emit changed();
     if (row <= int(m_rows.size()) && m_rows[size_t(row - 1)].id == m_player.OnAirEntry())
         return PlayResult::AlreadyOnAir;
     m_stopArmed = false;
@@ -211,6 +215,38 @@ BroadcastClock::State Broadcast::clockState(const QDateTime &now, Long songSecon
     return state;
 }
 
+Broadcast::Memory Broadcast::memory() const
+{
+    return {m_onAir, m_onAirNext, m_resume, m_resumeAt, m_finishing, m_stopArmed};
+}
+
+void Broadcast::restore(std::vector<Row> rows, const Memory &memory)
+{
+    m_onAir = 0;
+    m_onAirNext = 0;
+    m_resume = memory.resume;
+    m_resumeAt = memory.resumeAt;
+    m_finishing = memory.finishing;
+    m_stopArmed = false;
+    setRows(std::move(rows));
+}
+
+bool Broadcast::resumeRow(int row, const Memory &memory)
+{
+    // playRow and finishAndStop move the memory: it stays as it was kept.
+    const std::optional<EntryId> resume = m_resume;
+    const bool resumeAt = m_resumeAt, finishing = m_finishing;
+    if (!playRow(row))
+        return false;
+    if (memory.stopArmed)
+        finishAndStop();
+    m_resume = resume;
+    m_resumeAt = resumeAt;
+    m_finishing = finishing;
+    emit changed();
+    return true;
+}
+
 void Broadcast::entryBegan(EntryId id)
 {
     m_onAir = id;
@@ -219,6 +255,7 @@ void Broadcast::entryBegan(EntryId id)
         m_resume = id;
         m_resumeAt = false;
     }
+    emit changed();
     emit began(rowOf(id));
 }
 
@@ -227,6 +264,7 @@ void Broadcast::entryLeft(EntryId id)
     m_stopArmed = false; // the player has stopped, or something else took the air
     if (id == m_onAir)
         m_onAir = 0;
+    emit changed();
 }
 
 void Broadcast::infoLearned(const QList<EntryId> &ids, bool announced)

@@ -71,11 +71,31 @@ public:
     // The clock's figures now; positionMs and songSeconds describe the song on air.
     BroadcastClock::State clockState(const QDateTime &now, Long songSeconds, Long positionMs) const;
 
+    // What the core remembers beside the rows, to be kept with them.
+    struct Memory {
+        EntryId onAir = 0;
+        EntryId onAirNext = 0;
+        std::optional<EntryId> resume;
+        bool resumeAt = false;
+        bool finishing = false;
+        bool stopArmed = false;
+        bool operator==(const Memory &) const = default;
+    };
+    Memory memory() const;
+    // The rows and memory an earlier run left, written to the player; nothing is started. The
+    // memory's entries are rows of these.
+    void restore(std::vector<Row> rows, const Memory &memory);
+    // Puts the row on air again as it was when the earlier run ended: "Finish song && stop" armed
+    // again when it was. False when there is no such row.
+    bool resumeRow(int row, const Memory &memory);
+
 signals:
     // The entry on air began; its row (0 when it has none).
     void began(int row);
     // Titles or lengths of these entries' rows became known; the rows hold them already.
     void learned(const QList<player::EntryId> &ids);
+    // The rows or the memory changed: what is kept of the list is out of date.
+    void changed();
 
 private:
     void entryBegan(EntryId id);

@@ -16,6 +16,7 @@ enum class Kind {
     Password,    // any text on one line; never shown, logged or passed on
     Folder,      // an absolute path
     Name,        // a name on one line
+    Switch,      // on or off (also yes/no, true/false, 1/0)
 };
 
 // One row of the table of settings: everything the file, the environment, the dialog, --help,

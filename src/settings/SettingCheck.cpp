@@ -50,6 +50,7 @@ QString settingProblem(const Setting &setting, const QString &value)
         return {};
     switch (setting.kind) {
     case Kind::Choice:
+    case Kind::Switch:
         if (!setting.choices.contains(normalized(setting, value)))
             return QStringLiteral("\"%1\" is not one of %2").arg(shownValue(value), setting.choices.join(", "));
         return {};
@@ -91,6 +92,14 @@ QString normalized(const Setting &setting, const QString &value)
     switch (setting.kind) {
     case Kind::Choice:
         return value.trimmed().toLower();
+    case Kind::Switch: {
+        const QString word = value.trimmed().toLower();
+        if (word == u"yes" || word == u"true" || word == u"1")
+            return QStringLiteral("on");
+        if (word == u"no" || word == u"false" || word == u"0")
+            return QStringLiteral("off");
+        return word;
+    }
     case Kind::Port:
     case Kind::Seconds: {
         bool ok = false;

@@ -18,6 +18,7 @@ inline constexpr char DaemonTimeout[] = "daemon/timeout";
 inline constexpr char DaemonMusicFolder[] = "daemon/music-folder";
 inline constexpr char AsRunFolder[] = "as-run/folder";
 inline constexpr char AsRunConsole[] = "as-run/console";
+inline constexpr char ResumeOnAir[] = "broadcast/resume-on-air";
 } // namespace keys
 
 // Every setting, in the order the dialog and the documents show them. A new setting is a new row

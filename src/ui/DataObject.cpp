@@ -18,8 +18,10 @@ qsizetype characterAt(QByteArrayView bytes, qsizetype at)
     return length;
 }
 
+} // namespace
+
 // Qt would turn each undecodable byte into U+FFFD, the name of no file there: the byte is kept instead.
-QString undecodableName(QByteArrayView bytes)
+QString fileNameOfBytes(QByteArrayView bytes)
 {
     QString name;
     for (qsizetype at = 0; at < bytes.size();) {
@@ -33,8 +35,6 @@ QString undecodableName(QByteArrayView bytes)
     return name;
 }
 
-} // namespace
-
 QStringList localFiles(const QMimeData *data)
 {
     QStringList files;
@@ -47,7 +47,7 @@ QStringList localFiles(const QMimeData *data)
         if (path.isEmpty() || QByteArrayView(path).isValidUtf8() || !url.host().isEmpty())
             files << url.toLocalFile();
         else
-            files << undecodableName(path);
+            files << fileNameOfBytes(path);
     }
     return files;
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArrayView>
 #include <QStringList>
 
 class QMimeData;
@@ -19,5 +20,9 @@ constexpr char16_t EscapedByteBase = 0xDC00;
 // not valid UTF-8 keeps its undecodable bytes as EscapedByteBase + byte, so it can be shown
 // and refused, never taken for another file.
 QStringList localFiles(const QMimeData *data);
+
+// A file name's bytes as localFiles keeps them: valid UTF-8 read as such, any other byte as
+// EscapedByteBase + byte.
+QString fileNameOfBytes(QByteArrayView bytes);
 
 } // namespace ui

@@ -117,7 +117,10 @@ TEST(frmMain, MenusAndToolbarButtonsCarryTheirCaptions)
     } menus[] = {
         {f.mnuFile,
          "&File",
-         {{f.mnuFileOpen, "&Open Media Database"},
+         {{f.mnuFileOpenPlaylist, "Open &Playlist\u2026"},
+          {f.mnuFileSavePlaylist, "Save Playlist &As\u2026"},
+          {nullptr, "-"},
+          {f.mnuFileOpen, "&Open Media Database"},
           {nullptr, "-"},
           {f.mnuFileSettings, "&Settings\u2026"},
           {nullptr, "-"},

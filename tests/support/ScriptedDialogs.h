@@ -3,6 +3,7 @@
 #include "app/Dialogs.h"
 
 #include <QString>
+#include <QStringList>
 #include <deque>
 #include <functional>
 #include <vector>
@@ -25,6 +26,9 @@ public:
     std::vector<Message> messages;
     std::vector<Input> inputs;
     std::deque<QString> answers;
+    // The file dialogs: their captions, and the files chosen, from a queue ("" once it is empty).
+    QStringList fileDialogs;
+    std::deque<QString> files;
     std::function<void()> whileOpen;
 
     void message(const QString &text, Icon icon = Icon::None) override
@@ -44,5 +48,21 @@ public:
         QString answer = answers.front();
         answers.pop_front();
         return answer;
+    }
+
+    QString openFileName(const QString &caption, const QString &) override { return file(caption); }
+    QString saveFileName(const QString &caption, const QString &) override { return file(caption); }
+
+private:
+    QString file(const QString &caption)
+    {
+        fileDialogs << caption;
+        if (whileOpen)
+            whileOpen();
+        if (files.empty())
+            return {};
+        QString chosen = files.front();
+        files.pop_front();
+        return chosen;
     }
 };
