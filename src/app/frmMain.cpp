@@ -350,6 +350,11 @@ void frmMain::wire()
     pls.events.ListChange = entry([this] { pls_ListChange(); });
     connect(&Winamp, &player::Player::SongChange, this, entry([this] { Winamp_SongChange(); }));
     connect(&m_broadcast, &broadcast::Broadcast::began, this, [this] { skipOnError([this] { markRowOnAir(); }); });
+    connect(&m_broadcast, &broadcast::Broadcast::skipped, this, [this](player::EntryId id, const QString &notice) {
+        report(notice, Notices::Severity::Warning);
+        showSkipped(id);
+    });
+    connect(&m_broadcast, &broadcast::Broadcast::skipCleared, this, &frmMain::showSkipped);
     connect(&m_broadcast, &broadcast::Broadcast::learned, this,
             entry([this](const QList<player::EntryId> &ids) { learned(ids); }));
     connect(&Winamp, &player::Player::PlaylistChanged, this, entry([this] { followPlayerList(); }));
@@ -564,6 +569,13 @@ void frmMain::markRowOnAir()
     pls.Play(Integer(row));
 }
 
+void frmMain::showSkipped(player::EntryId id)
+{
+    const int row = m_broadcast.rowOf(id);
+    if (row > 0 && row <= pls.ListCount && pls.ItemId(Integer(row)) == id)
+        pls.setSkipped(Integer(row), m_broadcast.isSkipped(id));
+}
+
 void frmMain::WinampToPlaylist()
 {
     // Every position is walked, as the player automation does it (the player is left at the last
@@ -582,6 +594,8 @@ void frmMain::showRows(const std::vector<broadcast::Broadcast::Row> &rows)
         const QString time =
             row.known && row.seconds > 0 ? broadcast::BroadcastClock::duration(row.seconds) : UnknownTime;
         pls.AddItem(row.path, row.path, row.title, time, row.seconds, row.id);
+        if (m_broadcast.isSkipped(row.id))
+            pls.setSkipped(pls.ListCount, true);
     }
     pls.fitTimeColumn();
     markRowOnAir();

@@ -115,10 +115,25 @@ void AsRunLog::end(EndReason reason)
         return;
     const Airing airing = *std::exchange(m_airing, std::nullopt);
     // The row first: a kill in between logs the song twice rather than never.
-    m_unwritten.append(dayRow(airing, now(), airing.playedSteadyMs(m_steady()), reason));
+    log(airing, reason == EndReason::Unplayable ? 0 : airing.playedSteadyMs(m_steady()), reason);
+    m_state.remove();
+}
+
+void AsRunLog::passedOver(const Song &song)
+{
+    Airing airing;
+    airing.started = now();
+    airing.file = song.file;
+    airing.title = song.title;
+    airing.length = song.length;
+    log(airing, 0, EndReason::Unplayable);
+}
+
+void AsRunLog::log(const Airing &airing, qint64 playedMs, EndReason reason)
+{
+    m_unwritten.append(dayRow(airing, now(), playedMs, reason));
     if (writeRows())
         m_failing = false;
-    m_state.remove();
 }
 
 bool AsRunLog::makeFolder(QString &error) const

@@ -50,6 +50,8 @@ public:
     void setPaused(bool paused);
     void seen(); // the song is still on air now; cheap enough for every tick
     void end(EndReason reason);
+    // The player passed over a song without airing it: its row, with nothing on air.
+    void passedOver(const Song &song);
 
     // Told of the first failure to write after the folder could be written (or from the
     // start); rows that failed are written with the next one.
@@ -60,6 +62,7 @@ private:
     bool saveState();
     std::pair<QString, QByteArray> dayRow(const Airing &airing, const QDateTime &ended, qint64 playedMs,
                                           EndReason reason) const;
+    void log(const Airing &airing, qint64 playedMs, EndReason reason);
     bool writeRows(); // the rows not yet written, oldest first
     void failed(const QString &reason);
 
