@@ -7,8 +7,8 @@
 
 using ui::Integer;
 
-void stdSS::SetScroller(Integer sWidth, bool bUP, bool bDown, bool bScaleScroller, Integer bUPWidth, Integer bUPHeight,
-                        Integer bDownWidth, Integer bDownHeight, Integer ScrollerHeight)
+void stdSS::SetScroller(Integer sWidth, bool bUP, bool bDown, bool bScaleScroller, Integer bUPWidth,
+                        Integer bUPHeight, Integer bDownWidth, Integer bDownHeight, Integer ScrollerHeight)
 {
     ui::Rect &bar = m_picScroll.geometry;
     bar.width = sWidth;
