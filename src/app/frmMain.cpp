@@ -731,6 +731,7 @@ void frmMain::tmrProgressCurrent_Timer()
     }
     // The clock is extra: a player that fails it must not raise a box every tick.
     skipOnError([&] { showClock(length, position); });
+    skipOnError([&] { showQueueStatus(); }); // a player lost since Start Queue
 }
 
 void frmMain::showClock(Long songLength, Long positionMs)
@@ -755,13 +756,19 @@ void frmMain::cmdStartQueue_Click()
 {
     UpdatePlaylistFromWinamp();
     m_broadcast.startQueue();
-    statusPanels[2]->setText(QStringLiteral("Playing queue."));
+    showQueueStatus();
 }
 
 void frmMain::cmdStopAll_Click()
 {
     m_broadcast.stop();
-    statusPanels[2]->setText(QStringLiteral("Stopped queue."));
+    showQueueStatus();
+}
+
+void frmMain::showQueueStatus()
+{
+    if (const QString text = m_broadcast.queueStatus(); statusPanels[2]->text() != text)
+        statusPanels[2]->setText(text);
 }
 
 void frmMain::cmdStopAndPause_Click()

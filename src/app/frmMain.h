@@ -172,6 +172,7 @@ private:
     void showLearned();
     void refreshRow(int row); // its title and length from the core
     void showClock(ui::Long songLength, ui::Long positionMs);
+    void showQueueStatus();
 
     void OpenQueueItem();
     void PlayQueueItem();

@@ -127,12 +127,28 @@ void Broadcast::startQueue()
     m_stopArmed = false;
     m_player.setPlaylistPosition(0);
     m_player.StartPlayback();
+    m_queue = Queue::Playing;
 }
 
 void Broadcast::stop()
 {
     m_stopArmed = false;
     m_player.StopPlayback();
+    m_queue = Queue::Stopped;
+}
+
+QString Broadcast::queueStatus() const
+{
+    switch (m_queue) {
+    case Queue::Playing:
+        return m_player.IsRunning() ? QStringLiteral("Playing queue.")
+                                    : QStringLiteral("Player lost: the queue is not playing.");
+    case Queue::Stopped:
+        return QStringLiteral("Stopped queue.");
+    case Queue::NotQueued:
+        break;
+    }
+    return QStringLiteral("Not queued.");
 }
 
 int Broadcast::finishAndStop()

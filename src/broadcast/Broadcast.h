@@ -71,6 +71,9 @@ public:
     int resumeRow() const;
     // "Finish song && stop" holds: the player stops once the song on air ends.
     bool stopsAfterSong() const { return m_stopArmed; }
+    // The status bar's word on the queue since Start Queue or Stop: never that it plays while
+    // the player is not running.
+    QString queueStatus() const;
 
     // The clock's figures now; positionMs and songSeconds describe the song on air.
     BroadcastClock::State clockState(const QDateTime &now, Long songSeconds, Long positionMs) const;
@@ -107,6 +110,7 @@ private:
     bool m_resumeAt = false;
     bool m_finishing = false; // "Finish song && stop" follows what airs until "Play"
     bool m_stopArmed = false; // until the song on air leaves or another command takes over
+    enum class Queue { NotQueued, Playing, Stopped } m_queue = Queue::NotQueued;
 };
 
 } // namespace broadcast

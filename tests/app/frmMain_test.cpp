@@ -669,6 +669,30 @@ TEST(frmMain, ListCommands)
     EXPECT_EQ(w.form.statusPanels[2]->text(), "Stopped queue.");
 }
 
+// The status bar never says the queue plays while the player is not running, whether it went
+// after Start Queue or before it.
+TEST(frmMain, TheStatusBarNeverSaysTheQueuePlaysWhileThePlayerIsLost)
+{
+    Window w;
+    w.load();
+    w.drop({"/m/a"});
+    const QLabel &status = *w.form.statusPanels[2];
+    w.form.cmdStartQueue->click();
+    EXPECT_EQ(status.text(), "Playing queue.");
+    w.player.setRunning(false);
+    w.form.tmrProgressCurrent_Timer();
+    EXPECT_EQ(status.text(), "Player lost: the queue is not playing.");
+    w.form.cmdStartQueue->click();
+    EXPECT_EQ(status.text(), "Player lost: the queue is not playing.");
+    w.player.setRunning(true);
+    w.form.tmrProgressCurrent_Timer();
+    EXPECT_EQ(status.text(), "Playing queue.");
+    w.form.cmdStopAll->click();
+    w.player.setRunning(false);
+    w.form.tmrProgressCurrent_Timer();
+    EXPECT_EQ(status.text(), "Stopped queue.");
+}
+
 TEST(frmMain, AFailingHandlerShowsItsErrorAndTheProgramGoesOn)
 {
     Window w;
