@@ -471,8 +471,9 @@ TEST(MpvPlayerEntries, AFileWithNothingToAirLeavesAsUnplayableAndSaysWhy)
         const QString problem = player.entryInfo(ids[1]).problem;
         EXPECT_FALSE(problem.isEmpty());
         EXPECT_FALSE(problem.contains("success")) << problem.toStdString();
-        if (kind.what.startsWith("a FLAC cut"))
+        if (kind.what.startsWith("a FLAC cut")) {
             EXPECT_EQ(problem, "no audio could be decoded from it");
+        }
         EXPECT_EQ(player.entryInfo(ids[2]).problem, "");
 
         // The file made whole again airs, and nothing is said of it any more.
