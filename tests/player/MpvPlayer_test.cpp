@@ -581,7 +581,8 @@ TEST_F(MpvPlayerTest, EntriesTheEngineCannotPlayAreRefusedOrPassedOver)
             ADD_FAILURE() << "no error for " << entries[refused].toStdString();
         } catch (const PlayerError &e) {
             const QString said = QString::fromUtf8(e.what());
-            EXPECT_TRUE(said.contains(entries[refused])) << e.what();
+            // A name that is not valid UTF-8 is named by its bytes as they are on disk.
+            EXPECT_TRUE(said.contains(refused == 4 ? tones.folder() + "/caf\\xE9.ogg" : entries[refused])) << e.what();
             if (refused != 3) { // what the engine itself found in the garbage
                 EXPECT_EQ(said, PlayableFile::problem(entries[refused]));
             }
