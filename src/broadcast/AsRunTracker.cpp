@@ -47,8 +47,10 @@ void AsRunTracker::left(EntryId id, LeftBecause why)
     if (id == m_onAir) {
         m_onAir = 0;
         m_log->end(endReason(why));
-    } else if (const auto passed = song(id); why == LeftBecause::Unplayable && !passed.file.isEmpty()) {
-        m_log->passedOver(passed); // it never began: a row all the same, with nothing aired
+    } else if (why == LeftBecause::Unplayable) {
+        // It never began: a row all the same, with nothing aired.
+        if (const asrun::AsRunLog::Song passed = song(id); !passed.file.isEmpty())
+            m_log->passedOver(passed);
     }
 }
 
