@@ -365,6 +365,11 @@ void frmMain::wire()
     pls.events.ListChange = entry([this] { pls_ListChange(); });
     connect(&Winamp, &player::Player::SongChange, this, entry([this] { Winamp_SongChange(); }));
     connect(&m_broadcast, &broadcast::Broadcast::began, this, [this] { skipOnError([this] { markRowOnAir(); }); });
+    connect(&m_broadcast, &broadcast::Broadcast::skipped, this, [this](player::EntryId id, const QString &notice) {
+        report(notice, Notices::Severity::Warning);
+        showSkipped(id);
+    });
+    connect(&m_broadcast, &broadcast::Broadcast::skipCleared, this, &frmMain::showSkipped);
     connect(&m_broadcast, &broadcast::Broadcast::learned, this,
             entry([this](const QList<player::EntryId> &ids) { learned(ids); }));
     connect(&Winamp, &player::Player::PlaylistChanged, this, entry([this] { followPlayerList(); }));
@@ -637,6 +642,13 @@ void frmMain::markRowOnAir()
     pls.Play(Integer(row));
 }
 
+void frmMain::showSkipped(player::EntryId id)
+{
+    const int row = m_broadcast.rowOf(id);
+    if (row > 0 && row <= pls.ListCount && pls.ItemId(Integer(row)) == id)
+        pls.setSkipped(Integer(row), m_broadcast.isSkipped(id));
+}
+
 void frmMain::WinampToPlaylist()
 {
     // Every position is walked, as the player automation does it (the player is left at the last
@@ -655,6 +667,8 @@ void frmMain::showRows(const std::vector<broadcast::Broadcast::Row> &rows)
         const QString time =
             row.known && row.seconds > 0 ? broadcast::BroadcastClock::duration(row.seconds) : UnknownTime;
         pls.AddItem(row.path, row.path, row.title, time, row.seconds, row.id);
+        if (m_broadcast.isSkipped(row.id))
+            pls.setSkipped(pls.ListCount, true);
     }
     pls.fitTimeColumn();
     markRowOnAir();
@@ -793,6 +807,7 @@ void frmMain::tmrProgressCurrent_Timer()
     }
     // The clock is extra: a player that fails it must not raise a box every tick.
     skipOnError([&] { showClock(length, position); });
+    skipOnError([&] { showQueueStatus(); }); // a player lost since Start Queue
 }
 
 void frmMain::showClock(Long songLength, Long positionMs)
@@ -817,13 +832,19 @@ void frmMain::cmdStartQueue_Click()
 {
     UpdatePlaylistFromWinamp();
     m_broadcast.startQueue();
-    statusPanels[2]->setText(QStringLiteral("Playing queue."));
+    showQueueStatus();
 }
 
 void frmMain::cmdStopAll_Click()
 {
     m_broadcast.stop();
-    statusPanels[2]->setText(QStringLiteral("Stopped queue."));
+    showQueueStatus();
+}
+
+void frmMain::showQueueStatus()
+{
+    if (const QString text = m_broadcast.queueStatus(); statusPanels[2]->text() != text)
+        statusPanels[2]->setText(text);
 }
 
 void frmMain::cmdStopAndPause_Click()

@@ -186,10 +186,12 @@ private:
     void UpdatePlaylistFromWinamp();
     void playSelectedRow();
     void markRowOnAir();
+    void showSkipped(player::EntryId id); // the row's skipped mark, as the core holds it
     void learned(const QList<player::EntryId> &ids);
     void showLearned();
     void refreshRow(int row); // its title and length from the core
     void showClock(ui::Long songLength, ui::Long positionMs);
+    void showQueueStatus();
 
     void OpenQueueItem();
     void PlayQueueItem();

@@ -113,9 +113,25 @@ void AsRunLog::end(EndReason reason)
     if (!m_airing)
         return;
     const Airing airing = *std::exchange(m_airing, std::nullopt);
+    // Nothing of a song the player passed over aired, however long it took to find out.
+    const qint64 played = reason == EndReason::Unplayable ? 0 : airing.playedSteadyMs(m_options.steady());
     LogTask task(LogTask::Kind::End);
-    task.row =
-        RowText::row(airing, now(), airing.playedSteadyMs(m_options.steady()), endReasonText(reason), m_options.folder);
+    task.row = RowText::row(airing, now(), played, endReasonText(reason), m_options.folder);
+    m_writer->hand(std::move(task));
+}
+
+void AsRunLog::passedOver(const Song &song)
+{
+    Airing airing;
+    airing.id = QUuid::createUuid().toString(QUuid::WithoutBraces);
+    airing.console = m_options.console;
+    airing.started = now();
+    airing.file = song.file;
+    airing.title = song.title;
+    airing.length = song.length;
+    LogTask task(LogTask::Kind::End);
+    task.row = RowText::row(airing, airing.started, 0, endReasonText(EndReason::Unplayable), m_options.folder);
+    task.onAir = false;
     m_writer->hand(std::move(task));
 }
 

@@ -67,6 +67,8 @@ public:
     void setPaused(bool paused);
     void seen(); // the song is still on air now; cheap enough for every tick
     void end(EndReason reason);
+    // The player passed over a song without airing it: its row, with nothing on air.
+    void passedOver(const Song &song);
 
     // Waits until the disk has been told all that was handed over, and delivers what there is
     // to report; false when patience ran out. For the end of a test, never for the window.

@@ -9,7 +9,7 @@ enum class EndReason {
     Finished,     // it played to its end
     Skipped,      // another song was started on command while it played
     Stopped,      // the operator stopped the player
-    Unplayable,   // the player could not play it on
+    Unplayable,   // the player passed over it: nothing of it aired
     PlayerLost,   // the player went away
     ProgramEnded, // the program ended, or was found gone at the next start
 };

@@ -23,6 +23,7 @@ struct LogTask {
     QDateTime at;           // Save, Touch
     LogRow row;             // End
     bool journaled = false; // End: the row is on this computer's disk
+    bool onAir = true;      // End: the row of the song on air, whose state goes once the row is safe
 };
 
 } // namespace asrun

@@ -92,7 +92,7 @@ void RowWriter::end(const LogTask &task)
     const bool waits =
         std::any_of(m_pending.begin(), m_pending.end(), [&](const LogRow &r) { return r.id == task.row.id; });
     // Once the row is in its file or waits on this computer's disk; else the state still tells it.
-    if (!waits || task.journaled)
+    if (task.onAir && (!waits || task.journaled))
         m_state.remove();
 }
 

@@ -42,10 +42,16 @@ void AsRunTracker::began(EntryId id)
 
 void AsRunTracker::left(EntryId id, LeftBecause why)
 {
-    if (!m_log || id != m_onAir)
-        return; // one that never began (could not be played) aired nothing
-    m_onAir = 0;
-    m_log->end(endReason(why));
+    if (!m_log)
+        return;
+    if (id == m_onAir) {
+        m_onAir = 0;
+        m_log->end(endReason(why));
+    } else if (why == LeftBecause::Unplayable) {
+        // It never began: a row all the same, with nothing aired.
+        if (const asrun::AsRunLog::Song passed = song(id); !passed.file.isEmpty())
+            m_log->passedOver(passed);
+    }
 }
 
 void AsRunTracker::learned(const QList<EntryId> &ids)

@@ -6,8 +6,9 @@
 namespace broadcast {
 
 // Tells the as-run log what went on air, from the player's began and left events: every
-// entry that began gets its row, however short it aired, ended as the player says it left.
-// Without a log it does nothing.
+// entry that began gets its row, however short it aired, ended as the player says it left;
+// one the player passed over gets its row as unplayable, with nothing aired, whether it began
+// or not. Without a log it does nothing.
 class AsRunTracker : public QObject {
     Q_OBJECT
 

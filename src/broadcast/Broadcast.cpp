@@ -1,5 +1,8 @@
 #include "broadcast/Broadcast.h"
 
+#include "player/PlayableFile.h"
+
+#include <QFileInfo>
 #include <algorithm>
 
 namespace broadcast {
@@ -7,7 +10,7 @@ namespace broadcast {
 Broadcast::Broadcast(player::Player &player, QObject *parent) : QObject(parent), m_player(player)
 {
     connect(&player, &player::Player::EntryBegan, this, &Broadcast::entryBegan);
-    connect(&player, &player::Player::EntryLeft, this, [this](EntryId id, player::LeftBecause) { entryLeft(id); });
+    connect(&player, &player::Player::EntryLeft, this, &Broadcast::entryLeft);
     connect(&player, &player::Player::PlaylistInfoChange, this,
             [this](const QList<EntryId> &ids) { infoLearned(ids, true); });
 }
@@ -51,6 +54,7 @@ QHash<EntryId, int> Broadcast::follow(std::vector<Row> rows)
     const std::vector<Row> old = std::exchange(m_rows, std::move(rows));
     QHash<EntryId, int> before = std::exchange(m_rowOf, {});
     reindex();
+    m_skipped.removeIf([this](EntryId id) { return !rowOf(id); }); // the mark went with its row
     // What follows the song on air and where "Play" goes on are entries: when theirs leave
     // the rows, the entries that took their places stand in.
     if (m_onAir && !rowOf(m_onAir)) {
@@ -125,12 +129,28 @@ void Broadcast::startQueue()
     m_stopArmed = false;
     m_player.setPlaylistPosition(0);
     m_player.StartPlayback();
+    m_queue = Queue::Playing;
 }
 
 void Broadcast::stop()
 {
     m_stopArmed = false;
     m_player.StopPlayback();
+    m_queue = Queue::Stopped;
+}
+
+QString Broadcast::queueStatus() const
+{
+    switch (m_queue) {
+    case Queue::Playing:
+        return m_player.IsRunning() ? QStringLiteral("Playing queue.")
+                                    : QStringLiteral("Player lost: the queue is not playing.");
+    case Queue::Stopped:
+        return QStringLiteral("Stopped queue.");
+    case Queue::NotQueued:
+        break;
+    }
+    return QStringLiteral("Not queued.");
 }
 
 int Broadcast::finishAndStop()
@@ -251,6 +271,8 @@ void Broadcast::entryBegan(EntryId id)
 {
     m_onAir = id;
     m_onAirNext = 0;
+    if (m_skipped.remove(id))
+        emit skipCleared(id);
     if (m_finishing) {
         m_resume = id;
         m_resumeAt = false;
@@ -259,12 +281,21 @@ void Broadcast::entryBegan(EntryId id)
     emit began(rowOf(id));
 }
 
-void Broadcast::entryLeft(EntryId id)
+void Broadcast::entryLeft(EntryId id, player::LeftBecause why)
 {
     m_stopArmed = false; // the player has stopped, or something else took the air
     if (id == m_onAir)
         m_onAir = 0;
     emit changed();
+    const int row = rowOf(id);
+    if (why != player::LeftBecause::Unplayable || !row)
+        return;
+    m_skipped.insert(id);
+    QString reason = m_player.entryInfo(id).problem;
+    if (reason.isEmpty())
+        reason = QStringLiteral("the player could not play it");
+    const QString name = player::PlayableFile::shown(QFileInfo(m_rows[size_t(row - 1)].path).fileName());
+    emit skipped(id, QStringLiteral("\u201c%1\u201d was skipped: %2").arg(name, reason));
 }
 
 void Broadcast::infoLearned(const QList<EntryId> &ids, bool announced)

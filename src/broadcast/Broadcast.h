@@ -7,6 +7,7 @@
 #include <QHash>
 #include <QList>
 #include <QObject>
+#include <QSet>
 #include <optional>
 #include <vector>
 
@@ -48,6 +49,9 @@ public:
     // of each row kept. What follows the song on air and where "Play" goes on follow as for an edit.
     std::vector<Row> followPlayer();
 
+    // The player passed over the entry's file without airing it; until the entry airs or its row goes.
+    bool isSkipped(EntryId id) const { return m_skipped.contains(id); }
+
     EntryId onAir() const { return m_onAir; }
     int onAirRow() const { return rowOf(m_onAir); } // 0 also while a song whose row is gone plays on
 
@@ -67,6 +71,9 @@ public:
     int resumeRow() const;
     // "Finish song && stop" holds: the player stops once the song on air ends.
     bool stopsAfterSong() const { return m_stopArmed; }
+    // The status bar's word on the queue since Start Queue or Stop: never that it plays while
+    // the player is not running.
+    QString queueStatus() const;
 
     // The clock's figures now; positionMs and songSeconds describe the song on air.
     BroadcastClock::State clockState(const QDateTime &now, Long songSeconds, Long positionMs) const;
@@ -96,10 +103,14 @@ signals:
     void learned(const QList<player::EntryId> &ids);
     // The rows or the memory changed: what is kept of the list is out of date.
     void changed();
+    // The player passed over a row's entry; `notice` names its file and the player's reason.
+    void skipped(player::EntryId id, const QString &notice);
+    // A row passed over before has aired.
+    void skipCleared(player::EntryId id);
 
 private:
     void entryBegan(EntryId id);
-    void entryLeft(EntryId id);
+    void entryLeft(EntryId id, player::LeftBecause why);
     // announced: the player said so; otherwise only a known length tells that its tags were read.
     void infoLearned(const QList<EntryId> &ids, bool announced);
     std::vector<Row> playerRows() const;
@@ -113,11 +124,13 @@ private:
     QHash<EntryId, int> m_rowOf; // 1-based
     EntryId m_onAir = 0;
     EntryId m_onAirNext = 0; // the row that took the place of the song on air, once its row is gone
+    QSet<EntryId> m_skipped;
     // Where "Play" goes on: after m_resume, or at it when its own row is gone (m_resumeAt).
     std::optional<EntryId> m_resume;
     bool m_resumeAt = false;
     bool m_finishing = false; // "Finish song && stop" follows what airs until "Play"
     bool m_stopArmed = false; // until the song on air leaves or another command takes over
+    enum class Queue { NotQueued, Playing, Stopped } m_queue = Queue::NotQueued;
 };
 
 } // namespace broadcast

@@ -1,8 +1,11 @@
 #include "player/PlayableFile.h"
 
+#include "ui/FileNameBytes.h"
+
 #include <QFile>
 #include <QFileInfo>
 #include <algorithm>
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -11,7 +14,7 @@ namespace player {
 
 namespace {
 
-constexpr char16_t escapedByteFirst = 0xDC80, escapedByteLast = 0xDCFF;
+constexpr char16_t escapedByteFirst = ui::EscapedByteBase + 0x80, escapedByteLast = ui::EscapedByteBase + 0xFF;
 
 bool holdsEscapedBytes(const QString &path)
 {
@@ -29,17 +32,39 @@ bool opens(const QString &path)
     return true;
 }
 
+// A name that Qt read with a replacement character where bytes were: the name on disk it stands
+// for, read byte by byte; the name itself when its folder holds no such file.
+QString nameOnDisk(const QString &path)
+{
+    const QFileInfo info(path);
+    DIR *folder = ::opendir(QFile::encodeName(info.path()).constData());
+    if (!folder)
+        return path;
+    QString found = path;
+    while (const dirent *entry = ::readdir(folder)) {
+        if (QFile::decodeName(entry->d_name) == info.fileName()) {
+            found = info.path() + u'/' + ui::fileNameFromBytes(entry->d_name);
+            break;
+        }
+    }
+    ::closedir(folder);
+    return found;
+}
+
 } // namespace
 
 QString PlayableFile::nameProblem(const QString &path)
 {
-    const bool lost =
-        holdsEscapedBytes(path) || (path.contains(QChar::ReplacementCharacter) && !QFileInfo::exists(path));
-    if (!lost)
+    QString lost;
+    if (holdsEscapedBytes(path))
+        lost = path;
+    else if (path.contains(QChar::ReplacementCharacter) && !QFileInfo::exists(path))
+        lost = nameOnDisk(path);
+    if (lost.isEmpty())
         return {};
     return QStringLiteral("%1: the file's name is not valid UTF-8, so the player would be given another name. "
                           "Rename the file to play it.")
-        .arg(shown(path));
+        .arg(shown(lost));
 }
 
 QString PlayableFile::problem(const QString &path)

@@ -8,8 +8,9 @@ namespace player {
 //
 // A name that is not valid UTF-8 reaches us either with a replacement character where its
 // undecodable bytes were (then no file of that name exists), or with each such byte kept as
-// the lone surrogate U+DC00 + byte, as a drop hands it over: either way the player would be
-// handed another file, so it is refused, and the message shows the bytes.
+// the lone surrogate U+DC00 + byte, as ui::fileNameFromBytes reads a drop's names: either way
+// the player would be handed another file, so it is refused, and the message shows the bytes
+// (\xHH), found on disk for the first kind. Any valid UTF-8, noncharacters included, is a name.
 class PlayableFile {
 public:
     static QString problem(const QString &path);

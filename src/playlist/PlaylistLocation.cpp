@@ -1,6 +1,6 @@
 #include "playlist/PlaylistLocation.h"
 
-#include "ui/DataObject.h"
+#include "ui/FileNameBytes.h"
 
 #include <QDir>
 #include <QRegularExpression>
@@ -29,7 +29,7 @@ QString localPath(const QUrl &url)
 
 QString PlaylistLocation::decode(QByteArrayView bytes)
 {
-    return bytes.isValidUtf8() ? QString::fromUtf8(bytes) : ui::fileNameOfBytes(bytes);
+    return ui::fileNameFromBytes(bytes);
 }
 
 QString PlaylistLocation::resolve(const QString &location, const QString &folder)

@@ -5,6 +5,7 @@
 #include "MpdDaemon.h"
 #include "OnAirPosition.h"
 #include "PlayerEngine.h"
+#include "RefusedFiles.h"
 #include "RowGestures.h"
 #include "ScriptedDialogs.h"
 #include "ToneFiles.h"
@@ -23,6 +24,7 @@
 #include <QMimeData>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QSignalSpy>
 #include <QTest>
 #include <QToolButton>
 #include <gtest/gtest.h>
@@ -556,6 +558,32 @@ TEST_P(Broadcast, AnotherClientsEditOfASharedDaemonBecomesTheRows)
     form->mnuPlsPlay_Click();
     EXPECT_TRUE(waitAir(d));
     EXPECT_TRUE(dialogs.messages.empty());
+}
+
+// Trial after trial in one session, the list cleared and written again while a song plays on:
+// after each skip of a file the player passes over, the row that aired in its place plays again
+// on a double-click.
+TEST_P(Broadcast, AfterEverySkipTheRowThatAiredInItsPlacePlaysAgain)
+{
+    const RefusedFiles refused;
+    const QString first = tones.make("first.ogg", 1);
+    QSignalSpy began(&player(), &player::Player::EntryBegan);
+    for (const RefusedFiles::Kind &kind : refused.kinds()) {
+        SCOPED_TRACE(kind.what.toStdString());
+        form->mnuPlsClear_Click();
+        drop({first, kind.path, c});
+        form->cmdStartQueue_Click();
+        ASSERT_TRUE(waitAir(c));
+        const qsizetype before = began.count();
+        form->pls.rowMouseDown(3, stdSS::LeftButton, 0, 30, 30);
+        form->pls.rowMouseUp(3, stdSS::LeftButton, 0, 30, 30);
+        form->pls.rowDoubleClick(3);
+        EXPECT_TRUE(QTest::qWaitFor(
+            [&] { return began.count() > before && began.last()[0].value<player::EntryId>() == form->pls.ItemId(3); },
+            Patience));
+        form->notices().dismissAll();
+    }
+    EXPECT_TRUE(dialogs.messages.empty()) << said();
 }
 
 INSTANTIATE_TEST_SUITE_P(Players, Broadcast, ::testing::Values("mpv", "mpd"),

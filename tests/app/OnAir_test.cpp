@@ -3,12 +3,19 @@
 #include "AirCheck.h"
 #include "AirPath.h"
 #include "CarriedOut.h"
+#include "CsvReader.h"
 #include "DropFiles.h"
+#include "RefusedFiles.h"
 #include "RowGestures.h"
 #include "ScriptedDialogs.h"
+#include "TestFolder.h"
 #include "app/frmMain.h"
+#include "asrun/AsRunLog.h"
 #include "mci/device/MciInterpreter.h"
 
+#include <QDir>
+#include <QFileInfo>
+#include <QSignalSpy>
 #include <QTest>
 #include <gtest/gtest.h>
 #include <memory>
@@ -189,6 +196,75 @@ TEST_P(OnAir, ADaemonThatStopsAnsweringHoldsUpNoClickAndTheirEffectFollowsItsRet
     for (AirCheck::Kind kind :
          {AirCheck::Kind::LostStart, AirCheck::Kind::Skip, AirCheck::Kind::Restart, AirCheck::Kind::Unrecognised})
         EXPECT_TRUE(air.faults(kind).empty()) << air.describe().toStdString();
+}
+
+// Every kind of file the engine opens and then passes over, one after another in a session: the
+// skip is named once with the engine's reason, the row is struck through, the as-run log says
+// unplayable with nothing aired, the next row airs from its first sample, and a double-click on
+// that row airs it again from its start.
+TEST_P(OnAir, AFileThePlayerPassesOverIsNamedMarkedLoggedAndTheRowInItsPlacePlaysAgain)
+{
+    if (path->daemon())
+        GTEST_SKIP() << "the daemon does not tell which entry it could not decode";
+    const QTemporaryDir logFolder = testFolder("onair-asrun");
+    asrun::AsRunLog log(logFolder.path());
+    form->keepAsRunLog(log);
+    const auto logged = [&] {
+        QList<QStringList> rows;
+        for (const QString &name : QDir(logFolder.path()).entryList({"*.csv"}, QDir::Files, QDir::Name)) {
+            QFile file(QDir(logFolder.path()).filePath(name));
+            bool ok = file.open(QIODevice::ReadOnly);
+            rows += CsvReader::read(file.readAll(), ok).mid(1);
+        }
+        return rows;
+    };
+    const SignalSong first = song("first.wav", 1, 311), next = song("next.wav", 3, 523);
+    const RefusedFiles refused;
+    for (const RefusedFiles::Kind &kind : refused.kinds()) {
+        SCOPED_TRACE(kind.what.toStdString());
+        form->cmdStopAll_Click();
+        form->mnuPlsClear_Click();
+        form->notices().dismissAll();
+        drop({first.path, kind.path, next.path});
+        const player::EntryId skippedId = form->pls.ItemId(2), nextId = form->pls.ItemId(3);
+        QSignalSpy began(&player(), &player::Player::EntryBegan);
+        const auto recorder = path->record();
+        form->cmdStartQueue_Click();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return began.count() >= 2 && onAir(next); }, Patience));
+        QTest::qWait(500);
+
+        const QString problem = player().entryInfo(skippedId).problem;
+        EXPECT_FALSE(problem.isEmpty());
+        const auto said = form->notices().all();
+        ASSERT_EQ(said.size(), 1) << form->notices().summary().toStdString();
+        EXPECT_EQ(said[0].text, "\u201c" + QFileInfo(kind.path).fileName() + "\u201d was skipped: " + problem);
+        EXPECT_TRUE(form->pls.Skipped(2));
+        EXPECT_FALSE(form->pls.Skipped(1) || form->pls.Skipped(3));
+
+        const qsizetype before = began.count();
+        form->pls.rowMouseDown(3, stdSS::LeftButton, 0, 30, 30);
+        form->pls.rowMouseUp(3, stdSS::LeftButton, 0, 30, 30);
+        form->pls.rowDoubleClick(3);
+        ASSERT_TRUE(QTest::qWaitFor(
+            [&] { return began.count() > before && began.last()[0].value<player::EntryId>() == nextId; }, Patience))
+            << "the row that aired in place of the skipped one did not play again";
+        QTest::qWait(700);
+        const AirCheck air(recorder->stop(), songs);
+        const auto nextAired = air.aired(index(next));
+        ASSERT_EQ(nextAired.size(), 2u) << air.describe().toStdString();
+        EXPECT_EQ(nextAired[0].first, 0) << air.describe().toStdString();
+        EXPECT_EQ(nextAired[1].first, 0) << air.describe().toStdString();
+        EXPECT_TRUE(air.faults(AirCheck::Kind::LostStart).empty()) << air.describe().toStdString();
+        EXPECT_TRUE(dialogs.messages.empty());
+        EXPECT_EQ(form->notices().all().size(), 1) << form->notices().summary().toStdString();
+
+        form->cmdStopAll_Click();
+        QStringList endings;
+        for (const QStringList &row : logged())
+            if (row.value(5) == kind.path)
+                endings << row.value(2) + " " + row.value(6);
+        EXPECT_EQ(endings, QStringList{"0 unplayable"});
+    }
 }
 
 // A station's everyday list holds the same jingle several times: every row is its own entry, and

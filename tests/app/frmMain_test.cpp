@@ -1,11 +1,14 @@
 #include "RecordingMciPlatform.h"
 #include "ScriptedDialogs.h"
+#include "ToneFiles.h"
+#include "UndecodableName.h"
 #include "app/frmMain.h"
 #include "player/RecordingPlayer.h"
 
 #include "DropFiles.h"
 #include "TestFolder.h"
 #include "app/dlgSettings.h"
+#include "ui/DataObject.h"
 #include "ui/Twips.h"
 #include <QApplication>
 #include <QFontMetricsF>
@@ -13,6 +16,7 @@
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMimeData>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QStatusBar>
@@ -309,6 +313,41 @@ TEST(frmMain, AListEditThatCannotAddEveryFileSaysHowManyAndWhy)
     EXPECT_EQ(w.form.pls.gFileName, "/m/fits.ogg");
     EXPECT_TRUE(said("2 of 3 files were not added:\nThe playlist is full: it holds at most 32767 rows"));
     EXPECT_EQ(w.player.playlist().size(), 32767);
+}
+
+// A drop and Add File judge a name alike: any valid UTF-8, noncharacters included, is a name; one
+// that is not valid UTF-8 is refused, its bytes shown as \xHH, whichever way it came.
+TEST(frmMain, ADropAndAddFileJudgeANameByOneRule)
+{
+    ToneFiles tones;
+    const QString noncharacters = tones.make(QString::fromUtf8("jingle \xEF\xBF\xBE\xEF\xBF\xBF.ogg"), 1);
+    const UndecodableName undecodable(tones.make("x.ogg", 1), "caf\xE9.ogg");
+    const auto dragOf = [](const QString &file) { // as a file manager's drag carries the name's bytes
+        return QUrl::fromEncoded("file://" + QFile::encodeName(file).toPercentEncoding("/"));
+    };
+    for (const char *way : {"dropped", "typed into Add File"}) {
+        SCOPED_TRACE(way);
+        Window w;
+        w.load();
+        const auto add = [&](const QUrl &dragged, const QString &typed) {
+            if (way[0] == 'd') {
+                QMimeData drag;
+                drag.setUrls({dragged});
+                w.drop(ui::localFiles(&drag));
+            } else {
+                w.dialogs.answers = {typed};
+                w.form.toolAddFile->trigger();
+            }
+        };
+        add(dragOf(noncharacters), noncharacters);
+        EXPECT_EQ(w.player.playlist(), QStringList{noncharacters});
+        add(undecodable.url, undecodable.decoded);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !w.notices().isEmpty(); }, kPatienceMs));
+        EXPECT_EQ(w.notices(), QStringList{"The file was not added:\n" + tones.folder() +
+                                           "/caf\\xE9.ogg: the file's name is not valid UTF-8, so the player would "
+                                           "be given another name. Rename the file to play it."});
+        EXPECT_EQ(w.form.pls.ListCount, 1);
+    }
 }
 
 // Failures are notices: none opens a box, none is lost while one of the console's own boxes is
@@ -647,6 +686,30 @@ TEST(frmMain, ListCommands)
     w.form.mnuPlsStop->trigger();
     EXPECT_EQ(w.writes(), QStringList({"StopPlayback", "PausePlayback", "StopPlayback"}));
     EXPECT_EQ(w.form.statusPanels[2]->text(), "Stopped queue.");
+}
+
+// The status bar never says the queue plays while the player is not running, whether it went
+// after Start Queue or before it.
+TEST(frmMain, TheStatusBarNeverSaysTheQueuePlaysWhileThePlayerIsLost)
+{
+    Window w;
+    w.load();
+    w.drop({"/m/a"});
+    const QLabel &status = *w.form.statusPanels[2];
+    w.form.cmdStartQueue->click();
+    EXPECT_EQ(status.text(), "Playing queue.");
+    w.player.setRunning(false);
+    w.form.tmrProgressCurrent_Timer();
+    EXPECT_EQ(status.text(), "Player lost: the queue is not playing.");
+    w.form.cmdStartQueue->click();
+    EXPECT_EQ(status.text(), "Player lost: the queue is not playing.");
+    w.player.setRunning(true);
+    w.form.tmrProgressCurrent_Timer();
+    EXPECT_EQ(status.text(), "Playing queue.");
+    w.form.cmdStopAll->click();
+    w.player.setRunning(false);
+    w.form.tmrProgressCurrent_Timer();
+    EXPECT_EQ(status.text(), "Stopped queue.");
 }
 
 TEST(frmMain, AFailingHandlerShowsItsErrorAndTheProgramGoesOn)

@@ -84,26 +84,30 @@ TEST(AsRunTracker, EverySongThatAiredIsOneRowEndedAsThePlayerSaysItLeft)
                                               {"j", "/m/j.ogg", "5", "stopped"}}));
 }
 
-TEST(AsRunTracker, OnlyEntriesThatBeganAreLoggedWithTheReasonThePlayerGave)
+// Each row ends for the reason the player gave. An entry the player passed over has its row
+// with nothing aired, whether it began first or not; any other leave of an entry not on air aired nothing.
+TEST(AsRunTracker, RowsEndAsThePlayerSaysAndAnEntryPassedOverAiredNothing)
 {
     const struct {
         LeftBecause why;
-        const char *logged;
-    } cases[] = {{LeftBecause::Finished, "finished"},
-                 {LeftBecause::Skipped, "skipped"},
-                 {LeftBecause::Stopped, "stopped"},
-                 {LeftBecause::Unplayable, "unplayable"},
-                 {LeftBecause::PlayerLost, "player lost"}};
+        const char *seconds, *logged;
+    } cases[] = {{LeftBecause::Finished, "2", "finished"},
+                 {LeftBecause::Skipped, "2", "skipped"},
+                 {LeftBecause::Stopped, "2", "stopped"},
+                 {LeftBecause::Unplayable, "0", "unplayable"},
+                 {LeftBecause::PlayerLost, "2", "player lost"}};
     for (const auto &c : cases) {
         SCOPED_TRACE(c.logged);
         Tracked t;
-        const player::EntryId a = t.player.entries()[0], j = t.player.entries()[1];
-        emit t.player.EntryLeft(j, LeftBecause::Unplayable); // never began: nothing aired
+        const player::EntryId a = t.player.entries()[0], j = t.player.entries()[1], c4 = t.player.entries()[3];
+        if (c.why != LeftBecause::Unplayable)
+            emit t.player.EntryLeft(c4, c.why);              // never began, not passed over: nothing aired
+        emit t.player.EntryLeft(j, LeftBecause::Unplayable); // never began
         emit t.player.EntryBegan(a);
         t.pass(2000);
-        emit t.player.EntryLeft(j, c.why); // not the one on air
         emit t.player.EntryLeft(a, c.why);
-        EXPECT_EQ(t.logged(), (QList<QStringList>{{"Alpha", "/m/a.ogg", "2", c.logged}}));
+        EXPECT_EQ(t.logged(), (QList<QStringList>{{"j", "/m/j.ogg", "0", "unplayable"},
+                                                  {"Alpha", "/m/a.ogg", c.seconds, c.logged}}));
     }
 }
 

@@ -194,3 +194,36 @@ TEST(Broadcast, LearnedTitlesAndLengthsAreAnnouncedByEntry)
     EXPECT_EQ(clock.rows[0].seconds, 61);
     EXPECT_TRUE(clock.rows[0].known);
 }
+
+// A row the player passed over is named to the operator once per skip, with the player's reason,
+// and stays marked until its entry airs or its row goes; any other leave marks nothing.
+TEST(Broadcast, ARowThePlayerPassedOverIsMarkedUntilItAirsOrGoes)
+{
+    Rundown r({"/m/a.ogg", "/m/bad.flac", "/m/c.ogg", "/m/bad.flac"});
+    QSignalSpy skipped(&r.core, &Broadcast::skipped), cleared(&r.core, &Broadcast::skipCleared);
+    const auto skip = [&](int row) { emit r.player.EntryLeft(r.id(row), player::LeftBecause::Unplayable); };
+
+    emit r.player.EntryLeft(r.id(1), player::LeftBecause::Finished);
+    skip(2);
+    ASSERT_EQ(skipped.count(), 1);
+    EXPECT_EQ(skipped[0][0].value<EntryId>(), r.id(2));
+    EXPECT_EQ(skipped[0][1].toString(), "\u201cbad.flac\u201d was skipped: the player could not play it");
+    EXPECT_TRUE(r.core.isSkipped(r.id(2)));
+    EXPECT_FALSE(r.core.isSkipped(r.id(1)) || r.core.isSkipped(r.id(4))) << "the same file in another row";
+
+    r.move(2, 4); // the mark goes with its row
+    EXPECT_TRUE(r.core.isSkipped(r.id(4)));
+    emit r.player.EntryBegan(r.id(4)); // it airs after all
+    EXPECT_FALSE(r.core.isSkipped(r.id(4)));
+    ASSERT_EQ(cleared.count(), 1);
+    EXPECT_EQ(cleared[0][0].value<EntryId>(), r.id(4));
+
+    emit r.player.EntryLeft(r.id(4), player::LeftBecause::Unplayable); // began, then passed over
+    EXPECT_TRUE(r.core.isSkipped(r.id(4)));
+    const EntryId gone = r.id(4);
+    r.remove(4);
+    EXPECT_FALSE(r.core.isSkipped(gone));
+    emit r.player.EntryLeft(gone, player::LeftBecause::Unplayable); // no row: nothing to name
+    EXPECT_EQ(skipped.count(), 2);
+    EXPECT_EQ(cleared.count(), 1);
+}

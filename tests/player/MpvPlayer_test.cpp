@@ -2,6 +2,7 @@
 #include "player/mpv/ProbeAhead.h"
 
 #include "OnAirPosition.h"
+#include "RefusedFiles.h"
 #include "ToneFiles.h"
 #include "UndecodableName.h"
 #include "player/PlayableFile.h"
@@ -375,7 +376,8 @@ TEST(MpvPlayerEntries, EachEntryBeginsAndLeavesOnceWithItsReason)
 {
     ToneFiles tones;
     const QString shortSong = tones.make("short.ogg", 1), song = tones.make("song.ogg", 30),
-                  other = tones.make("other.ogg", 30), empty = tones.folder() + "/empty.ogg";
+                  other = tones.make("other.ogg", 30), empty = tones.folder() + "/empty.ogg",
+                  tenth = tones.make("tenth.flac", 0.1);
     QFile(empty).open(QIODevice::WriteOnly);
     using Act = std::function<void(MpvPlayer &)>;
     constexpr std::nullopt_t began = std::nullopt;
@@ -406,6 +408,10 @@ TEST(MpvPlayerEntries, EachEntryBeginsAndLeavesOnceWithItsReason)
          [](MpvPlayer &p) { p.StartPlayback(); },
          {{0, began}, {0, LeftBecause::Skipped}, {0, began}}},
         {"stopped", {song, other}, [](MpvPlayer &p) { p.StopPlayback(); }, {{0, began}, {0, LeftBecause::Stopped}}},
+        {"a tenth of a second of tone",
+         {tenth, song},
+         [](MpvPlayer &) {},
+         {{0, began}, {0, LeftBecause::Finished}, {1, began}}},
         {"an empty file passed over",
          {shortSong, empty, other},
          [](MpvPlayer &) {},
@@ -439,6 +445,47 @@ TEST(MpvPlayerEntries, EachEntryBeginsAndLeavesOnceWithItsReason)
         QTest::qWait(300); // time for a report too many to show
         EXPECT_EQ(log.seen, expected);
         EXPECT_FALSE(log.offUiThread);
+    }
+}
+
+// A file the engine opens and finds nothing to air in leaves as Unplayable, whether it began or
+// not, never Finished, and its entry says why until it airs; the entry after it follows.
+TEST(MpvPlayerEntries, AFileWithNothingToAirLeavesAsUnplayableAndSaysWhy)
+{
+    ToneFiles tones;
+    const RefusedFiles refused;
+    const QString first = tones.make("first.ogg", 0.5), next = tones.make("next.ogg", 30),
+                  real = tones.make("real.flac", 1);
+    for (const RefusedFiles::Kind &kind : refused.kinds()) {
+        SCOPED_TRACE(kind.what.toStdString());
+        MpvPlayer player(nullptr, "null");
+        AirLog log(player);
+        const QList<EntryId> ids = newIds(3);
+        rewriteEntries(player, ids, {first, kind.path, next});
+        player.StartPlayback();
+        ASSERT_TRUE(waitFor([&] { return log.has({ids[2], std::nullopt}); })) << testing::PrintToString(log.seen);
+        const auto left =
+            std::count_if(log.seen.begin(), log.seen.end(), [&](const Aired &a) { return a.id == ids[1] && a.left; });
+        EXPECT_EQ(left, 1) << testing::PrintToString(log.seen);
+        EXPECT_TRUE(log.has({ids[1], LeftBecause::Unplayable})) << testing::PrintToString(log.seen);
+        const QString problem = player.entryInfo(ids[1]).problem;
+        EXPECT_FALSE(problem.isEmpty());
+        EXPECT_FALSE(problem.contains("success")) << problem.toStdString();
+        if (kind.what.startsWith("a FLAC cut")) {
+            EXPECT_EQ(problem, "no audio could be decoded from it");
+        }
+        EXPECT_EQ(player.entryInfo(ids[2]).problem, "");
+
+        // The file made whole again airs, and nothing is said of it any more.
+        if (!QFile::exists(kind.path))
+            continue;
+        ASSERT_TRUE(QFile::remove(kind.path) && QFile::copy(real, kind.path));
+        player.setPlaylistPosition(1);
+        player.StartPlayback();
+        ASSERT_TRUE(waitFor([&] {
+            return log.has({ids[1], LeftBecause::Finished});
+        })) << testing::PrintToString(log.seen);
+        EXPECT_EQ(player.entryInfo(ids[1]).problem, "");
     }
 }
 
@@ -534,7 +581,8 @@ TEST_F(MpvPlayerTest, EntriesTheEngineCannotPlayAreRefusedOrPassedOver)
             ADD_FAILURE() << "no error for " << entries[refused].toStdString();
         } catch (const PlayerError &e) {
             const QString said = QString::fromUtf8(e.what());
-            EXPECT_TRUE(said.contains(entries[refused])) << e.what();
+            // A name that is not valid UTF-8 is named by its bytes as they are on disk.
+            EXPECT_TRUE(said.contains(refused == 4 ? tones.folder() + "/caf\\xE9.ogg" : entries[refused])) << e.what();
             if (refused != 3) { // what the engine itself found in the garbage
                 EXPECT_EQ(said, PlayableFile::problem(entries[refused]));
             }

@@ -16,6 +16,7 @@ TEST(PlayableFile, SaysWhyAFileCannotGoOnAirAndNamesIt)
     ToneFiles tones;
     const QString good = tones.make("song.ogg", 1);
     const QString replacementInName = tones.make(QString::fromUtf8("real \xEF\xBF\xBD.ogg"), 1);
+    const QString noncharacters = tones.make(QString::fromUtf8("\xEF\xBF\xBE\xEF\xBF\xBF.ogg"), 1);
     const UndecodableName undecodable(tones.make("x.ogg", 1), "caf\xE9.ogg");
     const QString folder = tones.folder() + "/dir.flac";
     ASSERT_TRUE(QDir().mkdir(folder));
@@ -32,7 +33,8 @@ TEST(PlayableFile, SaysWhyAFileCannotGoOnAirAndNamesIt)
     } cases[] = {
         {good, {}, {}},
         {replacementInName, {}, {}},
-        {undecodable.decoded, "is not valid UTF-8", undecodable.decoded},
+        {noncharacters, {}, {}},
+        {undecodable.decoded, "is not valid UTF-8", tones.folder() + "/caf\\xE9.ogg"},
         {escaped, "is not valid UTF-8", tones.folder() + "/caf\\xE9.ogg"},
         {folder, "is a folder", folder},
         {tones.folder() + "/missing.ogg", "no such file", tones.folder() + "/missing.ogg"},

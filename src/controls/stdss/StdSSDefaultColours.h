@@ -17,5 +17,6 @@ constexpr ui::Colour SelectedTimeText = 16709097;
 constexpr ui::Colour PlayedText = 16576;
 constexpr ui::Colour PlayedBorder = 16576;       // stored default; the control starts with the design value
 constexpr ui::Colour DesignPlayedBorder = 33023; // before any stored settings are read
+constexpr ui::Colour Skipped = 200;              // red
 
 } // namespace stdss_defaults

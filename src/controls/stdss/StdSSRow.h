@@ -14,12 +14,13 @@
 struct StdSSRow {
     // Item data.
     ui::EntryId id = 0; // the entry the row is, from the list to the air
-    QString fileName2; // hidden value of the number label
-    QString title;     // caption of the title label
-    QString fileName;  // hidden value of the title label
-    QString time;      // caption of the time label, shown unchanged
+    QString fileName2;  // hidden value of the number label
+    QString title;      // caption of the title label
+    QString fileName;   // hidden value of the title label
+    QString time;       // caption of the time label, shown unchanged
     ui::Long seconds = 0;
-    bool marked = false; // the mark "I" of the hit area
+    bool marked = false;  // the mark "I" of the hit area
+    bool skipped = false; // the player passed over its file: a line through the title
 
     // Look and horizontal geometry of the position.
     ui::TextStyle numberStyle, titleStyle, timeStyle, spotStyle;

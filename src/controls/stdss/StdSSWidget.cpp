@@ -61,6 +61,7 @@ void StdSSWidget::paintRows(QPainter &painter) const
     eachRow([&](ui::Integer i) { ui::paint(painter, c.lblČas(i), origin); });
     ui::paint(painter, c.shpČasB(), origin);
     eachRow([&](ui::Integer i) { ui::paint(painter, c.lblSpot(i), origin); });
+    eachRow([&](ui::Integer i) { ui::paint(painter, c.skipLine(i), origin); });
     eachRow([&](ui::Integer i) {
         ui::paint(painter, c.Črta(i), origin);
         ui::paint(painter, c.ČrtaČas(i), origin);

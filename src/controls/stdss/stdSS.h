@@ -1,5 +1,6 @@
 #pragma once
 
+#include "controls/stdss/StdSSDefaultColours.h"
 #include "controls/stdss/StdSSRow.h"
 #include "ui/DataObject.h"
 #include "ui/Label.h"
@@ -52,6 +53,10 @@ public:
     void AddFileName2(const QString &FileName, Integer Index);
     // The entry a row is: it stays with the row's item when rows move or others are removed.
     ui::EntryId ItemId(Integer Index) const;
+    // The player passed over the row's file: its title is struck through. The mark stays with
+    // the row's item, as its entry does.
+    void setSkipped(Integer Index, bool Skipped);
+    bool Skipped(Integer Index) const;
 
     // Colour properties, read side.
     Colour BackgroundColor() const;
@@ -66,6 +71,7 @@ public:
     Colour SelectedTimeBackColor() const;
     Colour SelectedBorderColor() const;
     Colour PlayedBorderColor() const;
+    Colour SkippedColor() const;
     // Colour properties, write side.
     void setSelectedTitleBackColor(Colour Color);
     void setSelectedTimeBackColor(Colour Color);
@@ -79,6 +85,7 @@ public:
     void setTitleTextColor(Colour Color);
     void setPlayedTitleTextColor(Colour Color);
     void setSelectedTitleTextColor(Colour Color);
+    void setSkippedColor(Colour Color);
 
     // Public variables, in declaration order.
     bool GU = false;
@@ -147,6 +154,7 @@ public:
     ui::Line Črta(Integer i) const;
     ui::Line ČrtaČas(Integer i) const;
     ui::Label lblIzbor(Integer i) const;
+    ui::Line skipLine(Integer i) const; // shown only on a row marked skipped
     const ui::Label &lblŠtevilkaA() const { return m_lblŠtevilkaA; }
     const ui::Label &lblImeA() const { return m_lblImeA; }
     const ui::Label &lblČasA() const { return m_lblČasA; }
@@ -318,6 +326,7 @@ private:
     ui::Shape m_shpČasA;
     ui::Label m_lblŠtevilkaB, m_lblImeB, m_lblČasB;
     ui::Shape m_shpČasB; // the frame around the playing row
+    Colour m_skippedColour = stdss_defaults::Skipped;
 
     ui::PictureBox m_PicOzadje; // the list canvas
     ui::PictureBox m_picPremik; // the drop bar

@@ -33,6 +33,14 @@ Colour stdSS::SelectedTitleBackColor() const { return m_shpOzadje0.fillColor; }
 Colour stdSS::SelectedTimeBackColor() const { return m_shpČasA.fillColor; }
 Colour stdSS::SelectedBorderColor() const { return m_shpOzadje0.borderColor; }
 Colour stdSS::PlayedBorderColor() const { return m_shpČasB.borderColor; }
+Colour stdSS::SkippedColor() const { return m_skippedColour; }
+
+// Drawn only on the rows marked skipped: the others show nothing of it.
+void stdSS::setSkippedColor(Colour Color)
+{
+    m_skippedColour = Color;
+    redraw();
+}
 
 // Row backgrounds and joining lines always wear their template's colours, so setting the
 // template repaints every row.
@@ -158,6 +166,7 @@ const ColourKey colourKeys[] = {
     {"PlayedTimeTextColor", stdss_defaults::PlayedText, &stdSS::PlayedTimeTextColor, &stdSS::setPlayedTimeTextColor},
     {"PlayedTitleTextColor", stdss_defaults::PlayedText, &stdSS::PlayedTitleTextColor, &stdSS::setPlayedTitleTextColor},
     {"PlayedBorderColor", stdss_defaults::PlayedBorder, &stdSS::PlayedBorderColor, &stdSS::setPlayedBorderColor},
+    {"SkippedColor", stdss_defaults::Skipped, &stdSS::SkippedColor, &stdSS::setSkippedColor},
 };
 
 qlonglong storedForm(Colour c) { return qlonglong(ui::Long(c)); }

@@ -240,6 +240,7 @@ void stdSS::copyItem(const StdSSRow &from, Integer to)
     dst.fileName = from.fileName;
     dst.time = from.time;
     dst.seconds = from.seconds;
+    dst.skipped = from.skipped;
     // The title's width belongs to its text in the font of the row it lands in.
     if (dst.titleStyle == from.titleStyle)
         dst.titleWidth = from.titleWidth;

@@ -219,6 +219,19 @@ ui::EntryId stdSS::ItemId(Integer Index) const
     return row(Index).id;
 }
 
+void stdSS::setSkipped(Integer Index, bool Skipped)
+{
+    requireRow(Index, "setSkipped");
+    if (std::exchange(row(Index).skipped, Skipped) != Skipped)
+        redraw();
+}
+
+bool stdSS::Skipped(Integer Index) const
+{
+    requireRow(Index, "Skipped");
+    return row(Index).skipped;
+}
+
 // Element views.
 
 namespace {
@@ -347,6 +360,18 @@ ui::Label stdSS::lblIzbor(Integer i) const
     l.tag = r.marked ? QStringLiteral("I") : QString();
     l.hint = r.hint;
     return l;
+}
+
+// Through the middle of the title as far as it shows: up to the time cell.
+ui::Line stdSS::skipLine(Integer i) const
+{
+    checkElement(i, m_rows.size());
+    if (i == 0)
+        return ui::Line{0, 0, 0, 0, false, m_skippedColour};
+    const StdSSRow &r = row(i);
+    const float y = rowTop(i) + m_pitch / 2;
+    const float right = std::min(r.titleLeft + r.titleWidth, r.cellLeft - 1);
+    return ui::Line{r.titleLeft, y, right, y, r.shown && r.skipped, m_skippedColour};
 }
 
 std::pair<Integer, Integer> stdSS::rowsInView() const

@@ -67,6 +67,15 @@ const mpv_node *field(const mpv_node &map, const char *key)
     return nullptr;
 }
 
+// Why the engine passed over an entry, as the operator reads it. The engine opened a file
+// it then found no sound in (an empty or cut file) as "no audio or video data played".
+QString passedOver(int error)
+{
+    if (error == MPV_ERROR_NOTHING_TO_PLAY || error >= 0)
+        return QStringLiteral("no audio could be decoded from it");
+    return QString::fromUtf8(mpv_error_string(error));
+}
+
 } // namespace
 
 MpvPlayer::MpvPlayer(QObject *parent, const QString &audioOutput) : Player(parent)
@@ -136,6 +145,7 @@ void MpvPlayer::close()
     m_onGhost = false;
     m_rewrite.reset();
     m_rows.clear();
+    m_problems.clear();
     m_leaving.clear();
     m_lastLeaving.reset();
     // The engine is gone with the song it aired: no event will tell.
@@ -210,7 +220,7 @@ void MpvPlayer::drainEvents()
         case MPV_EVENT_END_FILE: {
             const auto *end = static_cast<const mpv_event_end_file *>(event->data);
             expanded |= end->reason == MPV_END_FILE_REASON_REDIRECT;
-            fileEnded(end->playlist_entry_id, end->reason, reports);
+            fileEnded(end->playlist_entry_id, end->reason, end->error, reports);
             break;
         }
         case MPV_EVENT_PROPERTY_CHANGE: { // eof-reached, the one property observed
@@ -261,10 +271,11 @@ void MpvPlayer::fileBegan(std::vector<Report> &reports)
     if (!m_started.id || m_started.began)
         return;
     m_started.began = true;
+    m_problems.remove(m_started.id);
     reports.push_back({m_started.id, std::nullopt});
 }
 
-void MpvPlayer::fileEnded(qint64 engineId, int reason, std::vector<Report> &reports)
+void MpvPlayer::fileEnded(qint64 engineId, int reason, int error, std::vector<Report> &reports)
 {
     const bool current = engineId == m_started.engineId;
     const Started ended = current ? std::exchange(m_started, {}) : Started{engineId, 0};
@@ -286,6 +297,8 @@ void MpvPlayer::fileEnded(qint64 engineId, int reason, std::vector<Report> &repo
         else
             return; // stopped before a sample of it aired
     }
+    if (why == LeftBecause::Unplayable)
+        m_problems.insert(ended.id, passedOver(error));
     reports.push_back({ended.id, why});
 }
 
@@ -332,6 +345,10 @@ void MpvPlayer::flush()
         rewrite(wanted);
         probeLikelyNext();
     }
+    // What is said of an entry lasts while the player holds it.
+    m_problems.removeIf([this](const auto &problem) {
+        return rowOf(problem.key()) < 0 && !(m_ghost >= 0 && m_ghostEntry.id == problem.key());
+    });
 }
 
 void MpvPlayer::rewrite(const Entries &wanted)
@@ -903,7 +920,7 @@ EntryInfo MpvPlayer::entryInfo(EntryId id)
         entry = &m_entries[row];
     if (!entry)
         return {};
-    return {entry->path, m_tags.title(entry->path), m_tags.seconds(entry->path)};
+    return {entry->path, m_tags.title(entry->path), m_tags.seconds(entry->path), m_problems.value(id)};
 }
 
 } // namespace player

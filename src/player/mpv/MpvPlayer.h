@@ -116,7 +116,7 @@ private:
     void drainEvents();
     void fileStarted(qint64 engineId);
     void fileBegan(std::vector<Report> &reports);
-    void fileEnded(qint64 engineId, int reason, std::vector<Report> &reports);
+    void fileEnded(qint64 engineId, int reason, int error, std::vector<Report> &reports);
     void emitReports(const std::vector<Report> &reports);
     void markLeaving(LeftBecause why);
     LeftBecause stopReason(qint64 engineId) const;
@@ -168,6 +168,7 @@ private:
     bool m_onGhost = false;           // m_position was mapped from the ghost, not written: it names the entry after it
     std::optional<Entries> m_rewrite; // a rewrite not yet carried out
     QHash<EntryId, int> m_rows;       // the row of each entry, built when first asked after a rewrite
+    QHash<EntryId, QString> m_problems; // why the engine passed over an entry, until it airs again
     Started m_started;
     QHash<qint64, LeftBecause> m_leaving;     // why entries our commands ended are leaving
     std::optional<LeftBecause> m_lastLeaving; // for an entry our last command ended unseen

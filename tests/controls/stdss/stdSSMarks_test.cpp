@@ -179,3 +179,54 @@ TEST(stdSSMarks, RangeWithoutAnAnchorStartsAtTheFirstRow)
     EXPECT_FALSE(f.marked(4));
     EXPECT_EQ(f.pls.Selected, 0);
 }
+
+// A row marked skipped is struck through in its own colour, whatever its look; the mark travels
+// with the row's item when rows move or go, and the other rows show nothing of it.
+TEST(stdSSMarks, ASkippedRowIsStruckThroughAndTheMarkStaysWithItsItem)
+{
+    StdSSFixture f;
+    f.add(5);
+    EXPECT_FALSE(f.pls.skipLine(0).visible);
+    f.pls.setSkipped(2, true);
+    f.pls.setSkipped(4, true);
+    f.pls.Play(4);
+    f.pls.SelectIndex(2);
+    for (Integer i : {2, 4}) {
+        const ui::Line line = f.pls.skipLine(i);
+        const ui::Label title = f.pls.lblIme(i);
+        EXPECT_TRUE(line.visible);
+        EXPECT_EQ(line.color, f.pls.SkippedColor());
+        EXPECT_EQ(line.x1, title.geometry.left);
+        EXPECT_GT(line.x2, line.x1);
+        EXPECT_LT(line.x2, f.pls.shpČas(i).geometry.left);
+        EXPECT_GT(line.y1, title.geometry.top);
+        EXPECT_LT(line.y1, title.geometry.top + title.geometry.height);
+    }
+    for (Integer i : {1, 3, 5})
+        EXPECT_FALSE(f.pls.skipLine(i).visible);
+
+    f.pls.Remove(1); // T2 and T4 move up a row
+    EXPECT_EQ(f.titles(), QStringList({"T2", "T3", "T4", "T5"}));
+    const auto skipped = [&] {
+        QList<bool> out;
+        for (Integer i = 1; i <= f.pls.ListCount; ++i)
+            out << f.pls.Skipped(i);
+        return out;
+    };
+    EXPECT_EQ(skipped(), QList<bool>({true, false, true, false}));
+    EXPECT_TRUE(f.pls.skipLine(1).visible && f.pls.skipLine(3).visible && !f.pls.skipLine(2).visible);
+    f.pls.setSkipped(1, false);
+    EXPECT_FALSE(f.pls.skipLine(1).visible);
+    f.pls.Clear();
+    f.add(1);
+    EXPECT_FALSE(f.pls.Skipped(1));
+
+    f.pls.ReadProperties(ui::PropertyBag());
+    f.pls.setSkippedColor(255);
+    ui::PropertyBag bag;
+    f.pls.WriteProperties(bag);
+    EXPECT_EQ(bag.keys(), QStringList({"SkippedColor"}));
+    StdSSFixture other;
+    other.pls.ReadProperties(bag);
+    EXPECT_EQ(other.pls.SkippedColor(), 255u);
+}
