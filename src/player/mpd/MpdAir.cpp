@@ -224,6 +224,7 @@ void MpdAir::expect(LeftBecause cause, bool replay, int target)
     m_replaying = replay;
     m_target = target;
     m_commandAt = MpdSnapshot::now();
+    m_lastPassed.clear(); // what it meets is told anew
 }
 
 void MpdAir::expectNothing()
