@@ -47,6 +47,10 @@ bool MpdAir::take(const MpdStatus &status)
 {
     m_status = status;
     m_statusAt = MpdSnapshot::now();
+    if (std::exchange(m_connecting, false)) { // an error from before is no news: it goes unsaid
+        m_errorTaken = status.error;
+        m_errorToClear = !status.error.isEmpty();
+    }
     noticeModes(); // every answer may tell a mode another client changed
     const std::pair<int, int> song{status.songId, status.songPos};
     bool moved = false;
@@ -96,6 +100,7 @@ void MpdAir::follow(const MpdQueue &queue, std::optional<int> finishingSong)
         if (failed >= 0 && failed == m_airIndex) { // it leaves as it could not be played
             m_airFailed = true;
             m_problems.insert(m_airKey, m_status.error);
+            m_problemsChanged = true;
         } else if (failed >= 0 && !m_lastPassed.contains(queue.at(failed).key)) {
             passedOver(queue, failed, m_status.error);
         } else if (failed >= 0) { // told already: the daemon's words are better than ours
@@ -159,7 +164,7 @@ void MpdAir::leave(const MpdQueue &queue, int failed, int &from, qint64 &since)
             if (failed >= 0 && failed == m_airIndex)
                 m_problems.insert(m_airKey, m_status.error);
             else if (!m_airFailed)
-                m_problems.insert(m_airKey, passedOverProblem(queue.at(m_airIndex).path));
+                m_problems.insert(m_airKey, passedOverProblem(m_airIndex >= 0 ? queue.at(m_airIndex).path : QString()));
             m_problemsChanged = true;
             m_lastPassed.insert(m_airKey);
         }
@@ -249,7 +254,7 @@ void MpdAir::lost()
     m_airKey = 0;
     m_airIndex = -1;
     m_airFailed = false;
-    m_errorTaken.clear();
+    m_connecting = true;
     m_knownInfo.clear(); // found again, every entry is told anew
     m_status = MpdStatus{};
 }

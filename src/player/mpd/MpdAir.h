@@ -92,6 +92,7 @@ private:
     bool m_airFailed = false;           // the daemon's error named the entry on air
     MpdPassOver m_passOver;             // the entry on air's time
     QString m_errorTaken;               // the daemon's error, once taken
+    bool m_connecting = true;           // no status heard since the daemon was found
     bool m_errorToClear = false;
     QHash<EntryId, QString> m_problems; // why entries did not air, until they do
     QSet<EntryId> m_lastPassed;         // told as passed over when the air last changed

@@ -56,7 +56,7 @@ std::vector<int> MpdPassOver::unplayedBetween(const MpdQueue &queue, int from, i
     qint64 time = nextStart - since; // what the songs between had
     for (int index = std::max(from, 0); index < std::min(to, queue.size()); ++index) {
         const MpdQueue::Entry &e = queue.at(index);
-        if (e.id < 0 || index == queue.ghost()) // not in the daemon's queue, or not to play again
+        if (index == queue.ghost()) // played already
             continue;
         if (e.tagged && e.durationMs > 0 && time >= qint64(e.durationMs) / 2) {
             time -= e.durationMs; // a short song that aired between two reads

@@ -30,7 +30,7 @@ public:
     qint64 endOfPlay(bool unplayed) const;
 
     // The queue's entries from index `from` up to `to` (excluded) that had no time to play
-    // between `since` and when the song now on air began.
+    // between `since` and when the song now on air began; those the daemon refused to hold too.
     static std::vector<int> unplayedBetween(const MpdQueue &queue, int from, int to, qint64 since, qint64 nextStart);
     // When the song a status tells began, heard at `now`; `now` when none is on air.
     static qint64 startOf(const MpdStatus &status, qint64 now);
