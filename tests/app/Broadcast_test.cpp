@@ -723,3 +723,38 @@ TEST(BroadcastDaemon, AStoppedDaemonIsANoticeAndTheClicksMeanwhileReachTheWindow
 
     EXPECT_TRUE(w.dialogs.messages.empty());
 }
+
+// After the daemon passed over rows it could not play, the rows that aired in their places play
+// again on a double-click, every time.
+TEST(BroadcastDaemon, ARowThatAiredInPlaceOfASkippedOnePlaysAgain)
+{
+    ToneFiles tones;
+    const QString a = tones.make("a.ogg", 2, "Alpha"), b = tones.make("b.ogg", 2, "Beta"),
+                  c = tones.make("c.ogg", 30, "Gamma"), text = tones.folder() + "/notes.flac",
+                  cut = tones.folder() + "/cut.flac";
+    const auto write = [](const QString &path, const QByteArray &bytes) {
+        QFile file(path);
+        return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
+    };
+    QFile whole(tones.make("whole.flac", 3));
+    ASSERT_TRUE(whole.open(QIODevice::ReadOnly));
+    ASSERT_TRUE(write(text, "Station notes\n") && write(cut, whole.read(200)));
+    BroadcastWindow w("mpd");
+    w.drop({a, text, b, cut, c});
+    w.form->cmdStartQueue->click();
+    const auto onAir = [&](const QString &file) {
+        return w.player().PlayState() == player::Playing && w.player().CurrentFileName() == file;
+    };
+    const auto doubleClick = [&](int row) {
+        w.form->pls.rowMouseDown(ui::Integer(row), stdSS::LeftButton, 0, 30, 30);
+        w.form->pls.rowMouseUp(ui::Integer(row), stdSS::LeftButton, 0, 30, 30);
+        w.form->pls.rowDoubleClick(ui::Integer(row));
+    };
+    ASSERT_TRUE(QTest::qWaitFor([&] { return onAir(c); }, Patience)); // past both skips
+    for (const auto &[row, file] : {std::pair{3, b}, std::pair{5, c}, std::pair{3, b}}) {
+        doubleClick(row);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return onAir(file) && w.form->pls.Playing == row; }, Patience))
+            << file.toStdString();
+    }
+    EXPECT_TRUE(w.dialogs.messages.empty());
+}

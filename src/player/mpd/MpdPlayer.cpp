@@ -230,7 +230,7 @@ void MpdPlayer::predict(MpdSnapshot &s, const Call &call) const
             else if (onAir) // the ghost back in the list
                 rows.push_back(s.timedSong);
             else
-                rows.push_back({w.path, fileNameTitle(w.path), -1, {}, w.key});
+                rows.push_back({w.path, fileNameTitle(w.path), -1, {}, w.key, {}});
         }
         s.rows = std::move(rows);
         const int size = int(s.rows.size());
@@ -346,6 +346,26 @@ QString MpdPlayer::problemOf(const QString &path) const
     return m_musicFolder.toDaemon(path, m_known.localSocket).refusal;
 }
 
+// A command given while the daemon is lost is told, each one, after the call: silence would
+// read as a start. Once found again, the window shows what the daemon does.
+bool MpdPlayer::reachable(const char *command)
+{
+    if (running())
+        return true;
+    if (!m_closed) {
+        const QString text =
+            QStringLiteral("The Music Player Daemon cannot be reached: %1 was not carried out.").arg(command);
+        QMetaObject::invokeMethod(
+            this,
+            [this, text] {
+                if (!m_closed)
+                    emit Failure(text);
+            },
+            Qt::QueuedConnection);
+    }
+    return false;
+}
+
 // ---- the operations ----
 
 void MpdPlayer::SendCommand(Long command)
@@ -358,7 +378,7 @@ void MpdPlayer::SendCommand(Long command)
         StartPlayback();
         break;
     case StopAfterCurrentCommand:
-        if (running())
+        if (reachable("\"Finish song && stop\""))
             make(Call::Finish, 0, OnAirEntry());
         break;
     default:
@@ -382,7 +402,7 @@ void MpdPlayer::AppendEntry(EntryId id, const QString &path)
 
 void MpdPlayer::StartPlayback()
 {
-    if (!running())
+    if (!reachable("Play"))
         return;
     const MpdSnapshot &s = view();
     const int start = std::max(s.start, 0);
@@ -409,25 +429,25 @@ void MpdPlayer::step(int delta)
 
 void MpdPlayer::StopPlayback()
 {
-    if (running())
+    if (reachable("Stop"))
         make(Call::Stop);
 }
 
 void MpdPlayer::PausePlayback()
 {
-    if (running())
+    if (reachable("Pause"))
         make(Call::Pause);
 }
 
 void MpdPlayer::NextTrack()
 {
-    if (running())
+    if (reachable("Next"))
         step(1);
 }
 
 void MpdPlayer::PreviousTrack()
 {
-    if (running())
+    if (reachable("Prev"))
         step(-1);
 }
 
@@ -520,7 +540,7 @@ EntryInfo MpdPlayer::entryInfo(EntryId id)
         return {};
     if (r->seconds < 0)
         askTags(id);
-    return {r->path, r->title, r->seconds};
+    return {r->path, r->title, r->seconds, r->problem};
 }
 
 } // namespace player

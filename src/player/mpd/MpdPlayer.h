@@ -111,6 +111,7 @@ private:
     const MpdSnapshot &view();
     void predict(MpdSnapshot &s, const Call &call) const;
     bool running() const { return !m_closed && m_known.running; }
+    bool reachable(const char *command);
     const MpdSnapshot::Row *row(Long position);
     const MpdSnapshot::Row *rowOf(EntryId id);
     void askTags(EntryId id);

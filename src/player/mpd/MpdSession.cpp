@@ -3,6 +3,7 @@
 #include "player/mpd/MpdConnection.h"
 
 #include <QSet>
+#include <mpd/client.h>
 
 namespace player {
 
@@ -154,6 +155,9 @@ void MpdSession::heard(const MpdStatus &status)
     if (m_air.take(status))
         m_transport.songMoved();
     m_air.follow(m_sync.queue(), m_transport.finishingSong());
+    // The daemon keeps an error until it plays another song: cleared, the next one it meets is seen.
+    if (m_air.takeErrorToClear())
+        m_link.roundTrip().check(mpd_run_clearerror(m_link.command().get()));
     m_sync.followGhost();
     m_transport.followFinishing();
 }

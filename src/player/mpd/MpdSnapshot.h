@@ -18,6 +18,7 @@ struct MpdSnapshot {
         Long seconds = -1; // negative while the daemon has not told it
         QString refusal;   // why the daemon does not hold the file
         EntryId id = 0;
+        QString problem; // why the entry was refused or passed over; empty once it aired
     };
     // An entry that began or left the air, as the daemon's events told it.
     struct AirEvent {

@@ -31,6 +31,8 @@ MpdStatus MpdStatus::from(const mpd_status *raw)
     s.consume = mpd_status_get_consume(raw);
     s.random = mpd_status_get_random(raw);
     s.repeat = mpd_status_get_repeat(raw);
+    if (const char *error = mpd_status_get_error(raw))
+        s.error = QString::fromUtf8(error);
     return s;
 }
 

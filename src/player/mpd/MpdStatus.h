@@ -2,6 +2,8 @@
 
 #include "player/Player.h"
 
+#include <QString>
+
 struct mpd_status;
 
 namespace player {
@@ -22,6 +24,7 @@ struct MpdStatus {
     bool consume = false;
     bool random = false;
     bool repeat = false;
+    QString error; // the daemon's last failure to play, kept until cleared or until it plays another song
 
     static MpdStatus from(const mpd_status *raw);
     // Reads the status that answers a command sent; last: it ends the answer.

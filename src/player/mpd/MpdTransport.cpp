@@ -65,6 +65,7 @@ void MpdTransport::refuseUnreadableFile(int index)
     const QString problem = PlayableFile::problem(m_queue.at(index).path);
     if (problem.isEmpty())
         return;
+    m_air.refused(m_queue.at(index).key, problem);
     if (m_air.status().state != Stopped)
         m_selectedKey = 0; // the song on air plays on, and stays the current entry
     throw PlayerError(problem.toStdString());
@@ -94,7 +95,7 @@ void MpdTransport::play(EntryId entry)
     if (const auto single = stopFinishing())
         commands.push_back(sendSingle(*single));
     commands.push_back([id](mpd_connection *c) { return mpd_send_play_id(c, unsigned(id)); });
-    m_air.expect(LeftBecause::Skipped, true); // the daemon plays it from the start, even the song on air
+    m_air.expect(LeftBecause::Skipped, true, index); // the daemon plays it from the start, even the song on air
     const auto done = qScopeGuard([this] { m_air.expectNothing(); });
     perform(commands);
     // Playing at a position is a song change even when the daemon's current song stays the same
@@ -131,7 +132,8 @@ void MpdTransport::step(int delta, EntryId from, bool onAir)
         return;
     }
     if (onAir) {
-        m_air.expect(LeftBecause::Skipped, true); // previous at the first entry plays it again
+        // Previous at the first entry plays it again.
+        m_air.expect(LeftBecause::Skipped, true, std::max(m_air.status().onAirIndex(m_queue) + delta, 0));
         const auto done = qScopeGuard([this] { m_air.expectNothing(); });
         perform({delta > 0 ? mpd_send_next : mpd_send_previous});
         return;

@@ -55,6 +55,7 @@ protected:
         titleOnly = tones->make("title-only.ogg", 3, "Only Title");
         untagged = tones->make("untagged.flac", 3);
         jingle = tones->make("jingle.ogg", 4, "Jingle", {}, 880);
+        tenth = tones->make("tenth.flac", 0.1);
     }
     static void TearDownTestSuite() { delete tones; }
 
@@ -196,7 +197,7 @@ protected:
         return {file, status().value("song", "-1").toInt()};
     }
 
-    static inline QString shortA, shortB, shortC, longX, bothTags, titleOnly, untagged, jingle;
+    static inline QString shortA, shortB, shortC, longX, bothTags, titleOnly, untagged, jingle, tenth;
     QStringList airLog;
     std::unique_ptr<MpdDaemon> daemon;
     std::unique_ptr<MpdPlayer> mpd;
@@ -768,6 +769,10 @@ TEST_F(MpdPlayerTest, entriesBeginAndLeaveAsTheDaemonTellsWithTheirReasons)
     const QList<Case> cases{
         {"natural end, to the next and at the end of the list",
          {shortA, shortB},
+         [](MpdPlayer &, MpdDaemon &) {},
+         {"began 0", "left 0 Finished", "began 1", "left 1 Finished"}},
+        {"a tenth of a second of tone airs",
+         {tenth, shortA},
          [](MpdPlayer &, MpdDaemon &) {},
          {"began 0", "left 0 Finished", "began 1", "left 1 Finished"}},
         {"next",
