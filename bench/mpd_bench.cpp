@@ -15,6 +15,7 @@
 #include <QThread>
 #include <QTimer>
 #include <mpd/client.h>
+#include <numeric>
 #include <stdexcept>
 #include <unistd.h>
 
@@ -154,8 +155,9 @@ void benchRewrite(MpdPlayer &mpd, const MpdDaemon &daemon, const Media &media)
         });
 
     // The daemon's own share: the very edits the binding sends, in one list, from a plain client.
-    const std::vector<QString> wanted(rows.begin(), rows.end());
-    const auto plan = player::QueuePlan::make({media.onAir}, {true}, 0, wanted);
+    std::vector<ui::EntryId> wanted(rows.size()); // each row one entry, the song on air among them
+    std::iota(wanted.begin(), wanted.end(), 1);
+    const auto plan = player::QueuePlan::make({wanted[kRewriteEntries / 2]}, {true}, 0, wanted);
     const double floor = bestMs(
         kRuns, [&] { onAirOnly(mpd, media); },
         [&] {

@@ -2,7 +2,7 @@
 
 #include "player/PlaylistEdit.h"
 
-#include <QStringList>
+#include <QList>
 #include <algorithm>
 #include <mpd/client.h>
 
@@ -88,24 +88,23 @@ void MpdQueue::replace(std::vector<Entry> fresh, const std::function<QString(con
 // before the entry that took its place, so the daemon goes on with that one.
 MpdQueue::Rewrite MpdQueue::plan(const std::vector<Wanted> &wanted, int onAir) const
 {
-    const auto name = [](ui::EntryId key) { return QString::number(key, 36); };
-    std::vector<QString> keys;
+    std::vector<ui::EntryId> keys;
     std::vector<bool> onDaemon;
     keys.reserve(m_entries.size());
     onDaemon.reserve(m_entries.size());
     for (const Entry &e : m_entries) {
-        keys.push_back(name(e.key));
+        keys.push_back(e.key);
         onDaemon.push_back(e.id >= 0);
     }
     Rewrite rewrite;
     rewrite.target = wanted;
-    std::vector<QString> targetKeys;
+    std::vector<ui::EntryId> targetKeys;
     targetKeys.reserve(wanted.size() + 1);
     for (const Wanted &w : wanted)
-        targetKeys.push_back(name(w.key));
+        targetKeys.push_back(w.key);
     if (onAir >= 0 && std::find(targetKeys.begin(), targetKeys.end(), keys[onAir]) == targetKeys.end()) {
-        const QStringList from(keys.begin(), keys.end());
-        const QStringList to(targetKeys.begin(), targetKeys.end());
+        const QList<quint64> from(keys.begin(), keys.end());
+        const QList<quint64> to(targetKeys.begin(), targetKeys.end());
         rewrite.ghostSlot = PlaylistEdit::plan(from, to, onAir).mapIndex(onAir);
         rewrite.target.insert(rewrite.target.begin() + rewrite.ghostSlot,
                               {m_entries[onAir].key, m_entries[onAir].path});

@@ -22,11 +22,11 @@ constexpr qsizetype kListLimit = 1024 * 1024; // half the daemon's default max_c
 constexpr int kMaxPathBytes = 3000;           // libmpdclient builds each command line in 4 KiB
 constexpr int kRefusalsShown = 5;
 
-// A path that cannot travel as one argument of one command line is refused
+// A name that cannot travel as one argument of one command line is refused
 // here: a line break would end the command and start another.
 QString pathProblem(const QString &path, const QByteArray &utf8)
 {
-    if (path.contains('\n') || path.contains('\r') || path.contains(QChar(0)))
+    if (utf8.contains('\n') || utf8.contains('\r') || utf8.contains('\0'))
         return QStringLiteral("The path contains a line break or a null character: %1").arg(path.simplified());
     if (utf8.size() > kMaxPathBytes)
         return QStringLiteral("The path is too long: %1").arg(path.left(80) + "...");
