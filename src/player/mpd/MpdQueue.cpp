@@ -86,7 +86,7 @@ void MpdQueue::replace(std::vector<Entry> fresh, const std::function<QString(con
 
 // The song on air plays on even when its file has left the list: it stays as the ghost,
 // before the entry that took its place, so the daemon goes on with that one.
-MpdQueue::Rewrite MpdQueue::plan(const std::vector<Wanted> &wanted, int onAir) const
+MpdQueue::Rewrite MpdQueue::plan(std::vector<Wanted> wanted, int onAir) const
 {
     std::vector<ui::EntryId> keys;
     std::vector<bool> onDaemon;
@@ -96,12 +96,12 @@ MpdQueue::Rewrite MpdQueue::plan(const std::vector<Wanted> &wanted, int onAir) c
         keys.push_back(e.key);
         onDaemon.push_back(e.id >= 0);
     }
-    Rewrite rewrite;
-    rewrite.target = wanted;
     std::vector<ui::EntryId> targetKeys;
     targetKeys.reserve(wanted.size() + 1);
     for (const Wanted &w : wanted)
         targetKeys.push_back(w.key);
+    Rewrite rewrite;
+    rewrite.target = std::move(wanted);
     if (onAir >= 0 && std::find(targetKeys.begin(), targetKeys.end(), keys[onAir]) == targetKeys.end()) {
         const QList<quint64> from(keys.begin(), keys.end());
         const QList<quint64> to(targetKeys.begin(), targetKeys.end());

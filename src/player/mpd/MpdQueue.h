@@ -62,7 +62,7 @@ public:
     // no call gave get keys of their own.
     void replace(std::vector<Entry> fresh, const std::function<QString(const QString &)> &uriOf);
     // Entries are matched by key, never by path: the same file twice is two entries.
-    Rewrite plan(const std::vector<Wanted> &wanted, int onAir) const;
+    Rewrite plan(std::vector<Wanted> wanted, int onAir) const;
     // The queue after the rewrite's edits up to the one that failed (-1: none did).
     void rebuild(const Rewrite &rewrite, const std::vector<int> &ids, int failed, bool full, bool retry,
                  const QString &message);

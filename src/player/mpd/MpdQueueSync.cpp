@@ -49,13 +49,13 @@ MpdQueueSync::MpdQueueSync(MpdLink &link, const MpdStatus &status, MpdMusicFolde
 {
 }
 
-void MpdQueueSync::write(const std::vector<EntryId> &base, const std::vector<MpdQueue::Wanted> &mine)
+void MpdQueueSync::write(std::vector<EntryId> base, std::vector<MpdQueue::Wanted> mine)
 {
     // Lists not sent yet add up: the first one's base, the last one's entries.
     if (m_edit)
-        m_edit->mine = mine;
+        m_edit->mine = std::move(mine);
     else
-        m_edit = ListEdit{base, mine};
+        m_edit = ListEdit{std::move(base), std::move(mine)};
 }
 
 void MpdQueueSync::found()
