@@ -37,13 +37,18 @@ void settle()
 }
 
 // Until the binding has carried out every call made so far: it returns before the daemon has them.
+// Asleep between events, as a window's event loop waits: a loop that spins would take one of the
+// machine's cores from the binding's thread and the daemon, which the plain clients measured
+// beside it never do.
 void carriedOut(const MpdPlayer &mpd)
 {
+    QTimer wake; // the deadline is looked at even when no event comes
+    wake.start(100);
     const QDeadlineTimer until(60000);
     while (!mpd.caughtUp()) {
         if (until.hasExpired())
             throw std::runtime_error("the binding did not carry its calls out");
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
     }
 }
 
