@@ -1,5 +1,6 @@
 #include "player/mpd/MpdQueue.h"
 
+#include "player/FileNameTitle.h"
 #include "player/PlaylistEdit.h"
 
 #include <QList>
@@ -114,6 +115,14 @@ MpdQueue::Rewrite MpdQueue::plan(std::vector<Wanted> wanted, int onAir) const
     return rewrite;
 }
 
+void MpdQueue::wordTitles(Rewrite &rewrite)
+{
+    rewrite.titles.resize(rewrite.target.size());
+    for (size_t j = 0; j < rewrite.target.size(); ++j)
+        if (rewrite.plan.source[j] < 0)
+            rewrite.titles[j] = fileNameTitle(rewrite.target[j].path);
+}
+
 // Kept entries, added ones, and the refused file (all files from it on when the
 // queue is full; none when it is to be sent again). Entries appended but not yet
 // moved into place stand at the end.
@@ -145,6 +154,8 @@ void MpdQueue::rebuild(const Rewrite &rewrite, const std::vector<int> &ids, int 
         Entry e;
         e.key = rewrite.target[j].key;
         e.path = rewrite.target[j].path;
+        if (j < rewrite.titles.size())
+            e.shown = rewrite.titles[j];
         if (!applied(k)) {
             e.refusal = refusalText(e.path, message);
         } else {

@@ -208,9 +208,10 @@ std::vector<MpdQueue::Wanted> MpdQueueSync::target() const
 }
 
 // Sends the edits in as few command lists as the size limit allows, then
-// rebuilds the queue from the plan. Stops at the first edit the daemon refuses:
+// rebuilds the queue from the plan; what needs no answer is done while the
+// daemon works on the last list. Stops at the first edit the daemon refuses:
 // a refused file becomes an entry the daemon does not hold.
-MpdQueueSync::Applied MpdQueueSync::applyPlan(const MpdQueue::Rewrite &rewrite)
+MpdQueueSync::Applied MpdQueueSync::applyPlan(MpdQueue::Rewrite rewrite)
 {
     const std::vector<QueueEdit> &edits = rewrite.plan.edits;
     if (edits.empty()) { // nothing to send; entries refused before may be dropped
@@ -281,6 +282,8 @@ MpdQueueSync::Applied MpdQueueSync::applyPlan(const MpdQueue::Rewrite &rewrite)
         connection.check(mpd_send_status(c) && mpd_command_list_end(c));
         // The daemon answers a list as a whole, after reading every file it adds.
         connection.setTimeout(m_link.timeoutMs() + adds * kPerAddMs);
+        if (end == edits.size())
+            MpdQueue::wordTitles(rewrite);
         try {
             for (const size_t k : editOf) {
                 if (edits[k].kind == QueueEdit::Add) {

@@ -70,7 +70,7 @@ private:
     };
 
     std::vector<MpdQueue::Wanted> target() const;
-    Applied applyPlan(const MpdQueue::Rewrite &rewrite);
+    Applied applyPlan(MpdQueue::Rewrite rewrite);
     bool indexNewFile(const QString &path);
     void shareTags(int first, int end);
     QString uriOf(const QString &path) const;
