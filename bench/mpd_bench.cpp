@@ -15,6 +15,7 @@
 #include <QThread>
 #include <QTimer>
 #include <mpd/client.h>
+#include <numeric>
 #include <stdexcept>
 #include <unistd.h>
 
@@ -36,13 +37,18 @@ void settle()
 }
 
 // Until the binding has carried out every call made so far: it returns before the daemon has them.
+// Asleep between events, as a window's event loop waits: a loop that spins would take one of the
+// machine's cores from the binding's thread and the daemon, which the plain clients measured
+// beside it never do.
 void carriedOut(const MpdPlayer &mpd)
 {
+    QTimer wake; // the deadline is looked at even when no event comes
+    wake.start(100);
     const QDeadlineTimer until(60000);
     while (!mpd.caughtUp()) {
         if (until.hasExpired())
             throw std::runtime_error("the binding did not carry its calls out");
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
     }
 }
 
@@ -154,8 +160,9 @@ void benchRewrite(MpdPlayer &mpd, const MpdDaemon &daemon, const Media &media)
         });
 
     // The daemon's own share: the very edits the binding sends, in one list, from a plain client.
-    const std::vector<QString> wanted(rows.begin(), rows.end());
-    const auto plan = player::QueuePlan::make({media.onAir}, {true}, 0, wanted);
+    std::vector<ui::EntryId> wanted(rows.size()); // each row one entry, the song on air among them
+    std::iota(wanted.begin(), wanted.end(), 1);
+    const auto plan = player::QueuePlan::make({wanted[kRewriteEntries / 2]}, {true}, 0, wanted);
     const double floor = bestMs(
         kRuns, [&] { onAirOnly(mpd, media); },
         [&] {

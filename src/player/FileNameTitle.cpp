@@ -5,9 +5,9 @@ namespace player {
 QString fileNameTitle(const QString &path)
 {
     const qsizetype slash = std::max(path.lastIndexOf(u'/'), path.lastIndexOf(u'\\'));
-    const QString name = path.mid(slash + 1);
+    const QStringView name = QStringView(path).mid(slash + 1);
     const qsizetype dot = name.lastIndexOf(u'.');
-    return dot > 0 ? name.left(dot) : name;
+    return (dot > 0 ? name.left(dot) : name).toString(); // one copy: a long list words every row
 }
 
 QString entryTitle(const QString &artist, const QString &title, const QString &path)

@@ -26,7 +26,7 @@ void MpdMusicFolder::learn(const QString &daemonFolder)
 MpdMusicFolder::Name MpdMusicFolder::toDaemon(const QString &path, bool localSocket) const
 {
     // Relative paths and URLs are the daemon's own names already.
-    if (m_folder.isEmpty() || QDir::isRelativePath(path))
+    if (m_folder.isEmpty() || !path.startsWith(u'/'))
         return {path, {}};
     QString relative = relativeTo(QDir::cleanPath(path), m_folder);
     if (relative.isEmpty())
@@ -52,8 +52,9 @@ QString MpdMusicFolder::relativeTo(const QString &path, const QString &folder)
 {
     if (folder.isEmpty() || path.isEmpty())
         return {};
-    const QString prefix = folder == QLatin1String("/") ? folder : folder + '/';
-    return path.startsWith(prefix) ? path.mid(prefix.size()) : QString();
+    const qsizetype prefix = folder == QLatin1String("/") ? 1 : folder.size() + 1;
+    const bool under = path.size() > prefix && path.startsWith(folder) && path[prefix - 1] == u'/';
+    return under ? path.mid(prefix) : QString();
 }
 
 } // namespace player

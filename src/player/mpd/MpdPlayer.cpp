@@ -109,7 +109,9 @@ void MpdPlayer::pass(Call &call)
     const bool onAir = call.onAir;
     switch (call.kind) {
     case Call::List:
-        QMetaObject::invokeMethod(s, [s, n, base = call.base, list = call.list] { s->writeList(n, base, list); });
+        QMetaObject::invokeMethod(s, [s, n, base = call.base, list = call.list]() mutable {
+            s->writeList(n, std::move(base), std::move(list));
+        });
         break;
     case Call::Select:
         QMetaObject::invokeMethod(s, [s, n, e] { s->select(n, e); });

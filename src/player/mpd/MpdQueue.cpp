@@ -1,8 +1,9 @@
 #include "player/mpd/MpdQueue.h"
 
+#include "player/FileNameTitle.h"
 #include "player/PlaylistEdit.h"
 
-#include <QStringList>
+#include <QList>
 #include <algorithm>
 #include <mpd/client.h>
 
@@ -86,26 +87,25 @@ void MpdQueue::replace(std::vector<Entry> fresh, const std::function<QString(con
 
 // The song on air plays on even when its file has left the list: it stays as the ghost,
 // before the entry that took its place, so the daemon goes on with that one.
-MpdQueue::Rewrite MpdQueue::plan(const std::vector<Wanted> &wanted, int onAir) const
+MpdQueue::Rewrite MpdQueue::plan(std::vector<Wanted> wanted, int onAir) const
 {
-    const auto name = [](ui::EntryId key) { return QString::number(key, 36); };
-    std::vector<QString> keys;
+    std::vector<ui::EntryId> keys;
     std::vector<bool> onDaemon;
     keys.reserve(m_entries.size());
     onDaemon.reserve(m_entries.size());
     for (const Entry &e : m_entries) {
-        keys.push_back(name(e.key));
+        keys.push_back(e.key);
         onDaemon.push_back(e.id >= 0);
     }
-    Rewrite rewrite;
-    rewrite.target = wanted;
-    std::vector<QString> targetKeys;
+    std::vector<ui::EntryId> targetKeys;
     targetKeys.reserve(wanted.size() + 1);
     for (const Wanted &w : wanted)
-        targetKeys.push_back(name(w.key));
+        targetKeys.push_back(w.key);
+    Rewrite rewrite;
+    rewrite.target = std::move(wanted);
     if (onAir >= 0 && std::find(targetKeys.begin(), targetKeys.end(), keys[onAir]) == targetKeys.end()) {
-        const QStringList from(keys.begin(), keys.end());
-        const QStringList to(targetKeys.begin(), targetKeys.end());
+        const QList<quint64> from(keys.begin(), keys.end());
+        const QList<quint64> to(targetKeys.begin(), targetKeys.end());
         rewrite.ghostSlot = PlaylistEdit::plan(from, to, onAir).mapIndex(onAir);
         rewrite.target.insert(rewrite.target.begin() + rewrite.ghostSlot,
                               {m_entries[onAir].key, m_entries[onAir].path});
@@ -113,6 +113,14 @@ MpdQueue::Rewrite MpdQueue::plan(const std::vector<Wanted> &wanted, int onAir) c
     }
     rewrite.plan = QueuePlan::make(keys, onDaemon, onAir, targetKeys);
     return rewrite;
+}
+
+void MpdQueue::wordTitles(Rewrite &rewrite)
+{
+    rewrite.titles.resize(rewrite.target.size());
+    for (size_t j = 0; j < rewrite.target.size(); ++j)
+        if (rewrite.plan.source[j] < 0)
+            rewrite.titles[j] = fileNameTitle(rewrite.target[j].path);
 }
 
 // Kept entries, added ones, and the refused file (all files from it on when the
@@ -146,6 +154,8 @@ void MpdQueue::rebuild(const Rewrite &rewrite, const std::vector<int> &ids, int 
         Entry e;
         e.key = rewrite.target[j].key;
         e.path = rewrite.target[j].path;
+        if (j < rewrite.titles.size())
+            e.shown = rewrite.titles[j];
         if (!applied(k)) {
             e.refusal = refusalText(e.path, message);
         } else {

@@ -39,8 +39,9 @@ public:
     // A rewrite in the making: the edits, and the list they lead to.
     struct Rewrite {
         QueuePlan plan;
-        std::vector<Wanted> target; // the wanted list, with the ghost in its place
-        int ghostSlot = -1;         // the ghost's index in target
+        std::vector<Wanted> target;  // the wanted list, with the ghost in its place
+        int ghostSlot = -1;          // the ghost's index in target
+        std::vector<QString> titles; // of the entries added, by index in target, once worded
     };
 
     int size() const { return int(m_entries.size()); }
@@ -62,7 +63,10 @@ public:
     // no call gave get keys of their own.
     void replace(std::vector<Entry> fresh, const std::function<QString(const QString &)> &uriOf);
     // Entries are matched by key, never by path: the same file twice is two entries.
-    Rewrite plan(const std::vector<Wanted> &wanted, int onAir) const;
+    Rewrite plan(std::vector<Wanted> wanted, int onAir) const;
+    // Words the titles of the entries the rewrite adds, as rows show a file without tags:
+    // done while the daemon carries the edits out, it costs the rewrite nothing.
+    static void wordTitles(Rewrite &rewrite);
     // The queue after the rewrite's edits up to the one that failed (-1: none did).
     void rebuild(const Rewrite &rewrite, const std::vector<int> &ids, int failed, bool full, bool retry,
                  const QString &message);

@@ -22,11 +22,11 @@ constexpr qsizetype kListLimit = 1024 * 1024; // half the daemon's default max_c
 constexpr int kMaxPathBytes = 3000;           // libmpdclient builds each command line in 4 KiB
 constexpr int kRefusalsShown = 5;
 
-// A path that cannot travel as one argument of one command line is refused
+// A name that cannot travel as one argument of one command line is refused
 // here: a line break would end the command and start another.
 QString pathProblem(const QString &path, const QByteArray &utf8)
 {
-    if (path.contains('\n') || path.contains('\r') || path.contains(QChar(0)))
+    if (utf8.contains('\n') || utf8.contains('\r') || utf8.contains('\0'))
         return QStringLiteral("The path contains a line break or a null character: %1").arg(path.simplified());
     if (utf8.size() > kMaxPathBytes)
         return QStringLiteral("The path is too long: %1").arg(path.left(80) + "...");
@@ -49,13 +49,13 @@ MpdQueueSync::MpdQueueSync(MpdLink &link, const MpdStatus &status, MpdMusicFolde
 {
 }
 
-void MpdQueueSync::write(const std::vector<EntryId> &base, const std::vector<MpdQueue::Wanted> &mine)
+void MpdQueueSync::write(std::vector<EntryId> base, std::vector<MpdQueue::Wanted> mine)
 {
     // Lists not sent yet add up: the first one's base, the last one's entries.
     if (m_edit)
-        m_edit->mine = mine;
+        m_edit->mine = std::move(mine);
     else
-        m_edit = ListEdit{base, mine};
+        m_edit = ListEdit{std::move(base), std::move(mine)};
 }
 
 void MpdQueueSync::found()
@@ -208,9 +208,10 @@ std::vector<MpdQueue::Wanted> MpdQueueSync::target() const
 }
 
 // Sends the edits in as few command lists as the size limit allows, then
-// rebuilds the queue from the plan. Stops at the first edit the daemon refuses:
+// rebuilds the queue from the plan; what needs no answer is done while the
+// daemon works on the last list. Stops at the first edit the daemon refuses:
 // a refused file becomes an entry the daemon does not hold.
-MpdQueueSync::Applied MpdQueueSync::applyPlan(const MpdQueue::Rewrite &rewrite)
+MpdQueueSync::Applied MpdQueueSync::applyPlan(MpdQueue::Rewrite rewrite)
 {
     const std::vector<QueueEdit> &edits = rewrite.plan.edits;
     if (edits.empty()) { // nothing to send; entries refused before may be dropped
@@ -281,6 +282,8 @@ MpdQueueSync::Applied MpdQueueSync::applyPlan(const MpdQueue::Rewrite &rewrite)
         connection.check(mpd_send_status(c) && mpd_command_list_end(c));
         // The daemon answers a list as a whole, after reading every file it adds.
         connection.setTimeout(m_link.timeoutMs() + adds * kPerAddMs);
+        if (end == edits.size())
+            MpdQueue::wordTitles(rewrite);
         try {
             for (const size_t k : editOf) {
                 if (edits[k].kind == QueueEdit::Add) {

@@ -30,7 +30,7 @@ public:
 
     const MpdQueue &queue() const { return m_queue; }
     // The console's new list (mine), edited from the list it knew (base); sent by flush.
-    void write(const std::vector<EntryId> &base, const std::vector<MpdQueue::Wanted> &mine);
+    void write(std::vector<EntryId> base, std::vector<MpdQueue::Wanted> mine);
     bool pending() const { return m_edit.has_value(); }
     // Sends the list written, and deletes a ghost the daemon has left. Throws
     // PlayerError with the files the daemon refused.
@@ -70,7 +70,7 @@ private:
     };
 
     std::vector<MpdQueue::Wanted> target() const;
-    Applied applyPlan(const MpdQueue::Rewrite &rewrite);
+    Applied applyPlan(MpdQueue::Rewrite rewrite);
     bool indexNewFile(const QString &path);
     void shareTags(int first, int end);
     QString uriOf(const QString &path) const;

@@ -58,12 +58,12 @@ void MpdSession::serve(quint64 call, bool isCommand, const std::function<void()>
         emit failed(failure);
 }
 
-void MpdSession::writeList(quint64 call, const std::vector<EntryId> &base, const std::vector<MpdQueue::Wanted> &mine)
+void MpdSession::writeList(quint64 call, std::vector<EntryId> base, std::vector<MpdQueue::Wanted> mine)
 {
     if (m_link.closed())
         return;
-    m_sync.write(base, mine);
     m_air.told(mine);
+    m_sync.write(std::move(base), std::move(mine));
     serve(call, false, [] {});
 }
 

@@ -41,7 +41,7 @@ public:
     // The first connection, waited for so that the program starts knowing whether the daemon is there.
     MpdSnapshot start();
     // The console's new list (mine), edited from the list it knew (base).
-    void writeList(quint64 call, const std::vector<EntryId> &base, const std::vector<MpdQueue::Wanted> &mine);
+    void writeList(quint64 call, std::vector<EntryId> base, std::vector<MpdQueue::Wanted> mine);
     void select(quint64 call, EntryId entry); // 0: the daemon's current song
     void play(quint64 call, EntryId entry);   // the entry the console would start
     void stop(quint64 call);

@@ -6,6 +6,8 @@
 
 namespace player {
 
+using ui::EntryId;
+
 namespace {
 
 struct Pairing {
@@ -19,10 +21,10 @@ struct Pairing {
     }
 };
 
-// Pairs equal paths: the common head and tail first (one insertion, deletion or
-// rewrite of the same list costs nothing there), then the middle path by path,
+// Pairs equal keys: the common head and tail first (one insertion, deletion or
+// rewrite of the same list costs nothing there), then the middle key by key,
 // in order. Every pair saves an add and a delete.
-Pairing pairEntries(const std::vector<QString> &current, int onAir, const std::vector<QString> &wanted)
+Pairing pairEntries(const std::vector<EntryId> &current, int onAir, const std::vector<EntryId> &wanted)
 {
     const int m = int(current.size());
     const int n = int(wanted.size());
@@ -39,15 +41,15 @@ Pairing pairEntries(const std::vector<QString> &current, int onAir, const std::v
         ++tail;
     }
 
-    QHash<QString, std::pair<std::vector<int>, std::vector<int>>> byPath;
+    QHash<EntryId, std::pair<std::vector<int>, std::vector<int>>> byKey;
     for (int i = head; i < m - tail; ++i)
-        byPath[current[i]].first.push_back(i);
+        byKey[current[i]].first.push_back(i);
     for (int j = head; j < n - tail; ++j) {
-        auto it = byPath.find(wanted[j]);
-        if (it != byPath.end())
+        auto it = byKey.find(wanted[j]);
+        if (it != byKey.end())
             it->second.push_back(j);
     }
-    for (auto it = byPath.begin(); it != byPath.end(); ++it) {
+    for (auto it = byKey.begin(); it != byKey.end(); ++it) {
         std::vector<int> &have = it->first;
         const std::vector<int> &want = it->second;
         const size_t k = std::min(have.size(), want.size());
@@ -60,7 +62,7 @@ Pairing pairEntries(const std::vector<QString> &current, int onAir, const std::v
             p.pair(have[t], want[t]);
     }
 
-    // Its file is wanted, but every copy went to another entry: take the nearest.
+    // Its key is wanted, but every copy went to another entry: take the nearest.
     if (onAir >= 0 && p.target[onAir] < 0) {
         int best = -1;
         for (int j = 0; j < n; ++j)
@@ -171,8 +173,8 @@ void addMoves(const std::vector<int> &target, const std::vector<bool> &onDaemon,
 
 } // namespace
 
-QueuePlan QueuePlan::make(const std::vector<QString> &current, const std::vector<bool> &onDaemon, int onAir,
-                          const std::vector<QString> &wanted)
+QueuePlan QueuePlan::make(const std::vector<EntryId> &current, const std::vector<bool> &onDaemon, int onAir,
+                          const std::vector<EntryId> &wanted)
 {
     Pairing pairing = pairEntries(current, onAir, wanted);
     QueuePlan plan;

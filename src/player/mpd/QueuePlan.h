@@ -1,6 +1,7 @@
 #pragma once
 
-#include <QString>
+#include "ui/EntryId.h"
+
 #include <vector>
 
 namespace player {
@@ -28,8 +29,9 @@ struct QueueEdit {
 // refused) are matched like the others but cost no edit.
 class QueuePlan {
 public:
-    static QueuePlan make(const std::vector<QString> &current, const std::vector<bool> &onDaemon, int onAir,
-                          const std::vector<QString> &wanted);
+    // Entries are equal when their keys are.
+    static QueuePlan make(const std::vector<ui::EntryId> &current, const std::vector<bool> &onDaemon, int onAir,
+                          const std::vector<ui::EntryId> &wanted);
 
     // Deletes first (from the end), then moves, then adds in wanted order.
     std::vector<QueueEdit> edits;

@@ -1,5 +1,6 @@
 #include "player/mpd/QueuePlan.h"
 
+#include <QHash>
 #include <QStringList>
 #include <gtest/gtest.h>
 
@@ -78,7 +79,18 @@ TEST_P(QueuePlanTest, reachesTheWantedListWithTheFewestEditsAndKeepsTheSongOnAir
     }
     const std::vector<QString> wanted(c.wanted.begin(), c.wanted.end());
 
-    const QueuePlan plan = QueuePlan::make(current, onDaemon, c.onAir, wanted);
+    // Entries are keyed by identity; the letters stand for them, a letter twice for one key twice.
+    QHash<QString, ui::EntryId> ids;
+    const auto keys = [&ids](const std::vector<QString> &names) {
+        std::vector<ui::EntryId> keys;
+        for (const QString &name : names) {
+            if (!ids.contains(name))
+                ids.insert(name, ui::EntryId(ids.size() + 1));
+            keys.push_back(ids.value(name));
+        }
+        return keys;
+    };
+    const QueuePlan plan = QueuePlan::make(keys(current), onDaemon, c.onAir, keys(wanted));
     const Daemon after = apply(daemon, plan, wanted);
 
     // The daemon holds the wanted list, less the refused entries that are kept.
