@@ -294,9 +294,9 @@ EntryInfo RecordingPlayer::entryInfo(EntryId id)
         return {};
     const qsizetype at = m_ids.indexOf(id);
     if (at < 0)
-        return {m_goneFiles.value(id), {}, -1};
+        return {m_goneFiles.value(id), {}, -1, {}};
     const QString &path = m_playlist[at];
-    return {path, titleAt(Long(at)), m_lengths.value(path, -1)};
+    return {path, titleAt(Long(at)), m_lengths.value(path, -1), {}};
 }
 
 } // namespace player
