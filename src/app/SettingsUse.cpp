@@ -41,6 +41,11 @@ asrun::AsRunLog::Options asRunOptions(const settings::Settings &settings)
     return options;
 }
 
+int endAlertSeconds(const settings::Settings &settings)
+{
+    return settings.value(EndAlert) == u"on" ? settings.value(EndAlertSeconds).toInt() : 0;
+}
+
 player::MpdAddress daemonAddress(const QString &host, const QString &port, const QString &password)
 {
     return {host, port.toUInt(), password};

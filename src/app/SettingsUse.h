@@ -12,6 +12,8 @@ namespace app {
 player::PlayerChoice playerChoice(const settings::Settings &settings);
 MediaDeviceOptions mediaDeviceOptions(const settings::Settings &settings);
 asrun::AsRunLog::Options asRunOptions(const settings::Settings &settings);
+// The seconds before a song's end at which the screen reader is to say so; 0: never.
+int endAlertSeconds(const settings::Settings &settings);
 // The daemon at host and port (empty: libmpdclient's default socket, then localhost; 6600).
 player::MpdAddress daemonAddress(const QString &host, const QString &port, const QString &password);
 

@@ -110,6 +110,7 @@ frmMain::frmMain(player::Player &player, MciPlatform &media, Dialogs &dialogs, Q
     tmrFade.setInterval(100);
     tmrCloseOld.setInterval(500);
     wire();
+    buildKeys();
     tmrProgressCurrent.start(); // ticks from the start, even while the start-up message is open
     // After an edit of the list, once the handler is done: one look at the player per turn, not per rewrite.
     m_markRefresh.setSingleShot(true);
@@ -807,6 +808,7 @@ void frmMain::tmrProgressCurrent_Timer()
     }
     // The clock is extra: a player that fails it must not raise a box every tick.
     skipOnError([&] { showClock(length, position); });
+    skipOnError([&] { alertBeforeEnd(length, position); });
     skipOnError([&] { showQueueStatus(); }); // a player lost since Start Queue
 }
 

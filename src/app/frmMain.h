@@ -5,6 +5,7 @@
 #include "app/Notices.h"
 #include "broadcast/AsRunTracker.h"
 #include "broadcast/Broadcast.h"
+#include "broadcast/BroadcastClock.h"
 #include "broadcast/ListKeeper.h"
 #include "controls/progress/ctlProgressWidget.h"
 #include "controls/stdss/StdSSWidget.h"
@@ -35,6 +36,7 @@ class QTreeWidgetItem;
 
 namespace app {
 
+class Announcer;
 class frmMessage;
 
 // The main window: the link to the player, the playlist and its mirror in the
@@ -104,6 +106,16 @@ public:
     QAction *mnuFileOpen, *mnuFileSettings, *mnuFileExit, *mnuPlsPlay, *mnuPlsPause, *mnuPlsStop, *mnuPlsClear,
         *mnuHelpAbout;
     QTimer tmrProgressCurrent, tmrSongNames, tmrNearEnd, tmrFade, tmrCloseOld;
+
+    // The keyboard's way to every operator action (each shortcut shown in the menus), and what
+    // a screen reader hears.
+    QMenu *mnuAir;
+    QAction *mnuAirStartQueue, *mnuAirPlay, *mnuAirFinish, *mnuAirStop, *mnuAirPrev, *mnuAirNext;
+    QAction *mnuAirSongLeft, *mnuAirListLeft, *mnuAirFullHour;
+    QAction *mnuPlsMoveUp, *mnuPlsMoveDown, *mnuPlsGoToList;
+    Announcer *announcer;
+    // Said this many seconds before the song on air ends; 0: never.
+    int endAlertSeconds = 0;
 
     bool Loaded() const { return m_Loaded; }
     bool AllowTitleRefresh() const { return m_AllowTitleRefresh; }
@@ -192,6 +204,11 @@ private:
     void refreshRow(int row); // its title and length from the core
     void showClock(ui::Long songLength, ui::Long positionMs);
     void showQueueStatus();
+    void buildKeys();
+    void describeControls();
+    void moveSelectedRow(int offset); // as a drag of the row would
+    broadcast::BroadcastClock::State clockNow();
+    void alertBeforeEnd(ui::Long songLength, ui::Long positionMs);
 
     void OpenQueueItem();
     void PlayQueueItem();
@@ -241,7 +258,8 @@ private:
     bool m_ending = false;
     bool m_ended = false;
     int m_exitStatus = 0;
-    bool m_timerFailing[5] = {}; // one per timer, in the order of their wiring
+    bool m_timerFailing[5] = {};  // one per timer, in the order of their wiring
+    bool m_endAlertArmed = false; // the song on air has more left than the alert's time
 };
 
 } // namespace app

@@ -50,6 +50,7 @@ int main(int argc, char **argv)
     broadcast::ListKeeper keeper(broadcast::ListKeeper::folderFromEnvironment());
     app::frmMain window(*player, media, dialogs);
     window.settingsFile = settings.path();
+    window.endAlertSeconds = app::endAlertSeconds(settings);
     window.Form_Load();
     if (window.hasEnded())
         return window.exitStatus(); // a service manager must see that there was no player

@@ -19,6 +19,8 @@ inline constexpr char DaemonMusicFolder[] = "daemon/music-folder";
 inline constexpr char AsRunFolder[] = "as-run/folder";
 inline constexpr char AsRunConsole[] = "as-run/console";
 inline constexpr char ResumeOnAir[] = "broadcast/resume-on-air";
+inline constexpr char EndAlert[] = "broadcast/end-alert";
+inline constexpr char EndAlertSeconds[] = "broadcast/end-alert-seconds";
 } // namespace keys
 
 // Every setting, in the order the dialog and the documents show them. A new setting is a new row

@@ -1,5 +1,8 @@
 #include "controls/progress/ctlProgressWidget.h"
 
+#include "controls/progress/ctlProgressAccessible.h"
+
+#include <QAccessible>
 #include <QPainter>
 #include <qdrawutil.h>
 
@@ -19,7 +22,11 @@ ctlProgressWidget::ctlProgressWidget(const ui::PropertyBag &bag, QWidget *parent
 
 void ctlProgressWidget::attach()
 {
-    m_control.container.repaint = [this] { update(); };
+    ctlProgressAccessible::install();
+    m_control.container.repaint = [this] {
+        update();
+        tellValue();
+    };
     m_control.resize(width(), height());
 }
 
@@ -29,6 +36,15 @@ ctlProgress &ctlProgressWidget::control()
     // (a tick while the window is still hidden) must already draw at the size it was given.
     m_control.resize(width(), height());
     return m_control;
+}
+
+void ctlProgressWidget::tellValue()
+{
+    if (m_control.value() == m_toldValue)
+        return;
+    m_toldValue = m_control.value();
+    QAccessibleValueChangeEvent event(this, m_toldValue);
+    QAccessible::updateAccessibility(&event);
 }
 
 void ctlProgressWidget::paintEvent(QPaintEvent *)

@@ -30,6 +30,9 @@ protected:
 
 private:
     void attach();
+    void tellValue(); // to assistive technology
+
+    Long m_toldValue = -1;
 
     ctlProgress m_control;
 };

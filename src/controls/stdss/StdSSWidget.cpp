@@ -1,5 +1,7 @@
 #include "controls/stdss/StdSSWidget.h"
 
+#include "controls/stdss/StdSSAccessible.h"
+#include "controls/stdss/StdSSAccessibleEvents.h"
 #include "ui/ElementPainter.h"
 
 #include <QGuiApplication>
@@ -13,10 +15,13 @@
 StdSSWidget::StdSSWidget(QWidget *parent) : QWidget(parent), m_control(m_metrics, ui::TwipsPerPixel::ofScreen())
 {
     setAttribute(Qt::WA_OpaquePaintEvent);
+    StdSSAccessible::install();
     m_scrollBar = new StdSSScrollBarWidget(m_control, this);
+    m_accessEvents = new StdSSAccessibleEvents(*this);
     m_control.setRepaintHandler([this] {
         update();
         m_scrollBar->sync();
+        m_accessEvents->changed();
     });
     setFocusPolicy(Qt::StrongFocus);
     setMouseTracking(true); // moves without a button keep the hints
@@ -226,6 +231,7 @@ void StdSSWidget::focusInEvent(QFocusEvent *event)
     if (held)
         m_control.keyDown(0, held);
     QWidget::focusInEvent(event);
+    m_accessEvents->focusIn();
 }
 
 void StdSSWidget::focusOutEvent(QFocusEvent *event)
@@ -237,9 +243,10 @@ void StdSSWidget::focusOutEvent(QFocusEvent *event)
 bool StdSSWidget::event(QEvent *event)
 {
     if (event->type() == QEvent::ShortcutOverride) {
-        // The list's own keys reach the list before any shortcut of the window.
+        // The list's own keys reach the list before any shortcut of the window; with Alt they
+        // are the window's (the list does nothing of its own with Alt).
         auto *key = static_cast<QKeyEvent *>(event);
-        if (isListKey(key->key())) {
+        if (isListKey(key->key()) && !(key->modifiers() & Qt::AltModifier)) {
             event->accept();
             return true;
         }

@@ -6,6 +6,8 @@
 
 #include <QWidget>
 
+class StdSSAccessibleEvents;
+
 // Hosts the playlist control in a window: paints its elements in their drawing
 // order, only the rows in view, hands it its size in twips, and turns pointer,
 // key and drop input into its input handlers.
@@ -56,4 +58,6 @@ private:
 
     // The scroll bar: a child lying over the bar's strip, with its own pointer input.
     StdSSScrollBarWidget *m_scrollBar = nullptr;
+    // What assistive technology is told of the list's changes.
+    StdSSAccessibleEvents *m_accessEvents = nullptr;
 };

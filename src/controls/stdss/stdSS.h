@@ -211,6 +211,9 @@ public:
     void surfaceMouseDown(int button, int shift, float xTwips, float yTwips);
     // Files dropped on a row or on the free surface; Effect comes back to the drag source.
     void dropFiles(ui::DataObject &Data, Long &Effect, Integer Button, Integer Shift, float X, float Y);
+    // What a drag of row `from` dropped on row `to` does: the item moves, the selection and the
+    // playing mark go with it, and ListChange is raised. Rows out of the list: nothing.
+    void dragRow(Integer from, Integer to);
 
     // ---- Scroll bar input from the widget host ----
     // Each handler takes Button and Shift as pointer events carry them (buttons 1 left, 2 right,

@@ -188,15 +188,19 @@ void stdSS::rowMouseUp(Integer i, int button, int, float, float yTwips)
 {
     if (button != LeftButton || !m_picPremik.visible)
         return;
-    NePredvajaj = true;
-    const auto done = qScopeGuard([this] { NePredvajaj = false; }); // never leave Play silenced
     m_picPremik.visible = false;
     redraw();
     if (!isRow(i)) // the rows went away while the button was held
         return;
-    const Integer c = Integer(dropSlot(i, yTwips) + 1);
-    if (c == i)
+    dragRow(i, Integer(dropSlot(i, yTwips) + 1));
+}
+
+void stdSS::dragRow(Integer i, Integer c)
+{
+    if (c == i || !isRow(i) || !isRow(c))
         return;
+    NePredvajaj = true;
+    const auto done = qScopeGuard([this] { NePredvajaj = false; }); // never leave Play silenced
     reorder(i, c);
     SelectIndex(c);
     // The playing mark stays on its item, silently.
