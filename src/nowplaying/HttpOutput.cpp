@@ -5,16 +5,19 @@
 
 namespace nowplaying {
 
-namespace {
-const char *const Superseded = "superseded";
-}
-
 HttpOutput::HttpOutput(const Template &url, const Template &body, int timeoutMs, QObject *parent)
     : Output(parent), m_url(url), m_body(body), m_timeoutMs(timeoutMs)
 {
     const QString shape = body.render({}, Escape::Plain).trimmed();
     m_json = shape.startsWith('{') || shape.startsWith('[');
     m_name = QUrl(url.render({}, Escape::Url)).toString(QUrl::RemoveUserInfo | QUrl::RemoveQuery);
+}
+
+HttpOutput::~HttpOutput()
+{
+    // The requests still out end with the network's end, after this output's.
+    for (QNetworkReply *reply : m_network.findChildren<QNetworkReply *>())
+        reply->disconnect(this);
 }
 
 void HttpOutput::send(const Song &song)
@@ -37,11 +40,6 @@ void HttpOutput::send(const Song &song)
     request.setHeader(QNetworkRequest::UserAgentHeader, QStringLiteral("tarvika"));
     request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::NoLessSafeRedirectPolicy);
 
-    // The song before it is news no longer: a late answer must not overtake this one.
-    if (m_pending) {
-        m_pending->setProperty(Superseded, true);
-        m_pending->abort();
-    }
     QNetworkReply *reply = nullptr;
     if (m_body.isEmpty()) {
         reply = m_network.get(request);
@@ -51,17 +49,12 @@ void HttpOutput::send(const Song &song)
                                  : QStringLiteral("application/x-www-form-urlencoded"));
         reply = m_network.post(request, m_body.render(fields, m_json ? Escape::Json : Escape::Url).toUtf8());
     }
-    m_pending = reply;
     connect(reply, &QNetworkReply::finished, this, [this, reply] { finished(reply); });
 }
 
 void HttpOutput::finished(QNetworkReply *reply)
 {
     reply->deleteLater();
-    if (reply->property(Superseded).toBool()) {
-        emit failed(QStringLiteral("no answer before the next song began"));
-        return;
-    }
     if (reply->error() == QNetworkReply::NoError) {
         emit delivered();
         return;
@@ -72,7 +65,7 @@ void HttpOutput::finished(QNetworkReply *reply)
                         .arg(status.toInt())
                         .arg(reply->attribute(QNetworkRequest::HttpReasonPhraseAttribute).toString()));
     else if (reply->error() == QNetworkReply::OperationCanceledError || reply->error() == QNetworkReply::TimeoutError)
-        emit failed(QStringLiteral("no answer within %1 seconds").arg(m_timeoutMs / 1000.0));
+        emit failed(QStringLiteral("no answer within the timeout (%1 s)").arg(m_timeoutMs / 1000.0));
     else
         emit failed(reply->errorString());
 }

@@ -1,5 +1,6 @@
 #include "nowplaying/Template.h"
 
+#include <QRegularExpression>
 #include <QUrl>
 
 namespace nowplaying {
@@ -60,6 +61,8 @@ const QStringList &Template::fieldNames()
 
 Template Template::parse(const QString &text)
 {
+    // Any other brace is itself: a JSON body reads as JSON.
+    static const QRegularExpression field(QStringLiteral("\\{([a-z_]+)(?::([^{}]*))?\\}"));
     Template t;
     QString literal;
     const auto flush = [&] {
@@ -75,34 +78,29 @@ Template Template::parse(const QString &text)
         } else if ((c == '{' || c == '}') && after == c) {
             literal += c;
             ++i;
-        } else if (c == '}') {
-            t.m_problem = QStringLiteral("a } without its { (write }} for a brace)");
-            return t;
-        } else if (c == '{') {
-            const qsizetype end = text.indexOf('}', i);
-            if (end < 0) {
-                t.m_problem = QStringLiteral("a { without its } (write {{ for a brace)");
-                return t;
-            }
-            const QString inside = text.mid(i + 1, end - i - 1);
-            const QString name = inside.section(':', 0, 0).trimmed();
-            Part field{name, true, 0};
-            if (inside.contains(':')) {
+        } else if (c != '{') {
+            literal += c;
+        } else if (const QRegularExpressionMatch m = field.match(text, i, QRegularExpression::NormalMatch,
+                                                                 QRegularExpression::AnchorAtOffsetMatchOption);
+                   m.hasMatch()) {
+            const QString name = m.captured(1);
+            Part part{name, true, 0};
+            if (m.hasCaptured(2)) {
                 bool ok = false;
-                field.cut = inside.section(':', 1).trimmed().toInt(&ok);
-                if (!ok || field.cut < 1) {
-                    t.m_problem = QStringLiteral("{%1}: the length after : is a whole number from 1").arg(inside);
+                part.cut = m.captured(2).toInt(&ok);
+                if (!ok || part.cut < 1) {
+                    t.m_problem = QStringLiteral("%1: the length after : is a whole number from 1").arg(m.captured(0));
                     return t;
                 }
             }
             if (!fieldNames().contains(name)) {
                 t.m_problem =
-                    QStringLiteral("{%1} is no field (%2)").arg(inside, fieldNames().join(QStringLiteral(", ")));
+                    QStringLiteral("%1 is no field (%2)").arg(m.captured(0), fieldNames().join(QStringLiteral(", ")));
                 return t;
             }
             flush();
-            t.m_parts.push_back(field);
-            i = end;
+            t.m_parts.push_back(part);
+            i += m.capturedLength() - 1;
         } else {
             literal += c;
         }

@@ -15,8 +15,8 @@ enum class Escape {
 };
 
 // A now-playing template: text with fields, "{title}", "{title:64}" (cut to 64 characters before
-// it is escaped), "{{" and "}}" for braces, and "\n", "\r", "\t", "\\" for what a one-line setting
-// cannot hold.
+// it is escaped), and "\n", "\r", "\t", "\\" for what a one-line setting cannot hold. Braces around
+// anything but a name are text ("{{" and "}}" always are).
 class Template {
 public:
     // The fields a template may name, in the order the documents give them.
