@@ -7,20 +7,21 @@ Song songOnAir(const broadcast::Broadcast &core, player::Player &player, int row
     Song song;
     song.started = now;
     song.id = core.onAir();
+    // The player's word on the song first: a row shows a placeholder until its title is learned.
     const player::EntryInfo info = player.entryInfo(song.id);
+    song.file = info.path;
+    song.title = info.title;
+    song.seconds = info.seconds;
     const auto &rows = core.rows();
     if (row >= 1 && row <= int(rows.size())) {
         const broadcast::Broadcast::Row &r = rows[size_t(row - 1)];
-        song.file = r.path;
-        song.title = r.title;
-        song.seconds = r.known ? r.seconds : -1;
+        if (song.file.isEmpty())
+            song.file = r.path;
+        if (song.title.isEmpty())
+            song.title = r.title;
+        if (song.seconds < 0 && r.known)
+            song.seconds = r.seconds;
     }
-    if (song.file.isEmpty())
-        song.file = info.path;
-    if (song.title.isEmpty())
-        song.title = info.title;
-    if (song.seconds < 0 && info.seconds >= 0)
-        song.seconds = info.seconds;
 
     const broadcast::BroadcastClock::State clock = core.clockState(now, song.seconds, 0);
     if (clock.stopsAfterSong) {
@@ -31,7 +32,8 @@ Song songOnAir(const broadcast::Broadcast &core, player::Player &player, int row
     if (size_t(next) < rows.size()) {
         const broadcast::Broadcast::Row &r = rows[size_t(next)];
         song.nextFile = r.path;
-        song.nextTitle = r.title.isEmpty() ? player.entryInfo(r.id).title : r.title;
+        const QString title = player.entryInfo(r.id).title;
+        song.nextTitle = title.isEmpty() ? r.title : title;
         song.nextSeconds = r.known ? r.seconds : -1;
     }
     long long rest = 0;
