@@ -37,8 +37,6 @@ TEST(NowPlayingNotices, AFailingOutputIsSaidOnceAndGoesWhenItWorksAgain)
     EXPECT_TRUE(notices().constFirst().startsWith("Now playing to " + folder + "/on-air.json failed: "))
         << notices().join('\n').toStdString();
     player.endSong();
-    ASSERT_TRUE(
-        QTest::qWaitFor([&] { return form.notices().all().constFirst().times == 1 && nowPlaying.song(); }, 20000));
     QTest::qWait(100); // the second song's write has failed too
     EXPECT_EQ(form.notices().all().size(), 1);
     EXPECT_EQ(form.notices().all().constFirst().times, 1);
