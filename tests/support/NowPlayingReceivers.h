@@ -6,6 +6,7 @@
 #include <QTcpSocket>
 #include <QUdpSocket>
 #include <chrono>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -35,9 +36,8 @@ public:
     {
         return QStringLiteral("http://127.0.0.1:%1%2").arg(port()).arg(path);
     }
-    void stopListening() { m_server.close(); }
-    bool listenAgain(quint16 port) { return m_server.listen(QHostAddress::LocalHost, port); }
     std::vector<Request> requests;
+    std::function<void()> arrived = [] {}; // after each request is kept
 
 private:
     void read(QTcpSocket *socket)
@@ -64,6 +64,7 @@ private:
         r.at = ArrivalClock::now();
         m_buffers.remove(socket);
         requests.push_back(r);
+        arrived();
         if (!m_answers)
             return;
         socket->write(QByteArray("HTTP/1.1 ") + QByteArray::number(m_status) +
@@ -93,11 +94,13 @@ public:
                 QByteArray data(qsizetype(m_socket.pendingDatagramSize()), '\0');
                 m_socket.readDatagram(data.data(), data.size());
                 datagrams.push_back({data, ArrivalClock::now()});
+                arrived();
             }
         });
     }
     QString address() const { return QStringLiteral("127.0.0.1:%1").arg(m_socket.localPort()); }
     std::vector<Datagram> datagrams;
+    std::function<void()> arrived = [] {}; // after each datagram is kept
 
 private:
     QUdpSocket m_socket;
