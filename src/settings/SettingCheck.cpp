@@ -45,17 +45,15 @@ QString hostProblem(const QString &value)
     return {};
 }
 
-QString templateProblem(const QString &value)
-{
-    if (hasControl(value))
-        return QStringLiteral("the template holds a line break: write \\n for one");
-    return nowplaying::Template::parse(value).problem();
-}
+// A line end is the template's own: the file's \r\n arrives as one, the dialog's as text.
+QString templateProblem(const QString &value) { return nowplaying::Template::parse(value).problem(); }
 
 QString urlProblem(const QString &value)
 {
     if (const QString problem = templateProblem(value); !problem.isEmpty())
         return problem;
+    if (hasControl(value))
+        return QStringLiteral("the URL holds a line break or another control character");
     const QUrl url(nowplaying::Template::parse(value).render({}, nowplaying::Escape::Url), QUrl::StrictMode);
     if (!url.isValid() || (url.scheme() != u"http" && url.scheme() != u"https") || url.host().isEmpty())
         return QStringLiteral("the URL is no http:// or https:// address"); // it may hold a password
