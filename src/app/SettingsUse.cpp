@@ -46,6 +46,23 @@ int endAlertSeconds(const settings::Settings &settings)
     return settings.value(EndAlert) == u"on" ? settings.value(EndAlertSeconds).toInt() : 0;
 }
 
+QList<nowplaying::OutputSpec> nowPlayingOutputs(const settings::Settings &settings)
+{
+    using Kind = nowplaying::OutputSpec::Kind;
+    const struct {
+        const char *name, *target, *text;
+        Kind kind;
+    } kinds[] = {{"file", "path", "text", Kind::File},
+                 {"http", "url", "body", Kind::Http},
+                 {"udp", "address", "text", Kind::Udp}};
+    QList<nowplaying::OutputSpec> outputs;
+    for (const auto &k : kinds)
+        for (int slot = 1; slot <= NowPlayingSlots; ++slot)
+            if (const QString target = settings.value(nowPlaying(k.name, slot, k.target)); !target.isEmpty())
+                outputs.append({k.kind, target, settings.value(nowPlaying(k.name, slot, k.text))});
+    return outputs;
+}
+
 player::MpdAddress daemonAddress(const QString &host, const QString &port, const QString &password)
 {
     return {host, port.toUInt(), password};

@@ -16,6 +16,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QTabWidget>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -65,6 +66,16 @@ QString folderProblem(const Setting &s, const QString &value)
     return above.isDir() && above.isWritable() ? QString() : QStringLiteral("%1 cannot be made here").arg(value);
 }
 
+// A file an output writes: in a folder that is there, never a folder itself.
+QString fileProblem(const QString &value)
+{
+    const QFileInfo info(value);
+    if (info.isDir())
+        return QStringLiteral("%1 is a folder").arg(value);
+    return QFileInfo(info.absolutePath()).isDir() ? QString()
+                                                  : QStringLiteral("There is no folder %1").arg(info.absolutePath());
+}
+
 void addItem(QComboBox *box, const QString &value, const QString &text)
 {
     if (box->findData(value) < 0)
@@ -102,14 +113,16 @@ void dlgSettings::build()
     QHash<QString, QFormLayout *> forms; // by group and part
     QFormLayout *daemonForm = nullptr;
     for (const Setting &s : settings::settingsTable()) {
-        QWidget *page = nullptr;
-        for (int i = 0; i < pages->count() && !page; ++i)
-            if (pages->tabText(i) == s.group)
-                page = pages->widget(i);
+        QWidget *page = pageOf(s.group);
         if (!page) {
+            // A page of many outputs scrolls rather than make the dialog taller than a screen.
+            auto *scroll = new QScrollArea;
+            scroll->setWidgetResizable(true);
+            scroll->setFrameShape(QFrame::NoFrame);
             page = new QWidget;
             new QVBoxLayout(page);
-            pages->addTab(page, s.group);
+            scroll->setWidget(page);
+            pages->addTab(scroll, s.group);
         }
         QFormLayout *&form = forms[s.group + '\n' + s.part];
         if (!form) {
@@ -142,7 +155,7 @@ void dlgSettings::build()
         daemonForm->addRow(lblTestConnection);
     }
     for (int i = 0; i < pages->count(); ++i)
-        static_cast<QVBoxLayout *>(pages->widget(i)->layout())->addStretch();
+        static_cast<QVBoxLayout *>(pageOf(pages->tabText(i))->layout())->addStretch();
 
     lblNextStart = note({}, QStringLiteral("palette(text)"), this);
     column->addWidget(lblNextStart);
@@ -153,6 +166,14 @@ void dlgSettings::build()
     connect(m_buttons, &QDialogButtonBox::accepted, this, &dlgSettings::accept);
     connect(m_buttons, &QDialogButtonBox::rejected, this, &dlgSettings::reject);
     column->addWidget(m_buttons);
+}
+
+QWidget *dlgSettings::pageOf(const QString &group) const
+{
+    for (int i = 0; i < pages->count(); ++i)
+        if (pages->tabText(i) == group)
+            return static_cast<QScrollArea *>(pages->widget(i))->widget();
+    return nullptr;
 }
 
 QWidget *dlgSettings::makeField(const Setting &s, QWidget *parent)
@@ -199,7 +220,7 @@ QWidget *dlgSettings::makeField(const Setting &s, QWidget *parent)
     } else {
         edit->setText(stored);
     }
-    if (s.kind == Kind::Folder) {
+    if (s.kind == Kind::Folder || s.kind == Kind::File) {
         shown = new QWidget(parent);
         auto *line = new QHBoxLayout(shown);
         line->setContentsMargins(0, 0, 0, 0);
@@ -207,8 +228,9 @@ QWidget *dlgSettings::makeField(const Setting &s, QWidget *parent)
         line->addWidget(edit);
         auto *browse = new QPushButton(QStringLiteral("Browse\u2026"), shown);
         line->addWidget(browse);
-        connect(browse, &QPushButton::clicked, this, [this, edit] {
-            const QString chosen = QFileDialog::getExistingDirectory(this, QString(), edit->text());
+        connect(browse, &QPushButton::clicked, this, [this, edit, file = s.kind == Kind::File] {
+            const QString chosen = file ? QFileDialog::getSaveFileName(this, QString(), edit->text())
+                                        : QFileDialog::getExistingDirectory(this, QString(), edit->text());
             if (!chosen.isEmpty())
                 edit->setText(chosen);
         });
@@ -254,6 +276,8 @@ QString dlgSettings::problem(const Row &r) const
     QString problem = settings::settingProblem(*r.setting, value);
     if (problem.isEmpty() && r.setting->kind == Kind::Folder && !value.isEmpty())
         problem = folderProblem(*r.setting, value);
+    if (problem.isEmpty() && r.setting->kind == Kind::File && !value.isEmpty())
+        problem = fileProblem(value);
     return problem;
 }
 

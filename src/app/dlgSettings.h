@@ -55,6 +55,7 @@ private:
     };
 
     void build();
+    QWidget *pageOf(const QString &group) const; // the page's own widget, inside its scroll area
     QWidget *makeField(const settings::Setting &setting, QWidget *parent);
     const Row *row(const QString &key) const;
     QString problem(const Row &row) const;

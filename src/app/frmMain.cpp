@@ -487,6 +487,14 @@ void frmMain::keepAsRunLog(asrun::AsRunLog &log)
     m_asRun.keep(log);
 }
 
+void frmMain::keepNowPlaying(nowplaying::NowPlaying &nowPlaying)
+{
+    connect(&nowPlaying, &nowplaying::NowPlaying::failed, this,
+            [this](const QString &source, const QString &text) { report(text, Notices::Severity::Warning, source); });
+    connect(&nowPlaying, &nowplaying::NowPlaying::recovered, this,
+            [this](const QString &source) { m_notices.resolve(source); });
+}
+
 void frmMain::mnuFileExit_Click()
 {
     // The player is closed once "Shutting down..." can be read; its own timer ends a program

@@ -10,6 +10,7 @@
 #include "controls/progress/ctlProgressWidget.h"
 #include "controls/stdss/StdSSWidget.h"
 #include "mci/ModuleMultimedia.h"
+#include "nowplaying/NowPlaying.h"
 #include "player/Player.h"
 #include "settings/Settings.h"
 #include "ui/Numeric.h"
@@ -60,6 +61,8 @@ public:
     // and keeps the list from now on. resumeOnAir: a song that was on air when that run crashed or
     // was killed goes on air again.
     void keepList(broadcast::ListKeeper &keeper, bool resumeOnAir);
+    // Says what the now-playing outputs failed at, once each until it works again.
+    void keepNowPlaying(nowplaying::NowPlaying &nowPlaying);
     // Adds the entries of playlist files at the end of the list; what cannot be read or added is said.
     void openPlaylists(const QStringList &paths);
 

@@ -1,11 +1,13 @@
 #include "app/AppInfo.h"
 #include "app/CommandLine.h"
+#include "app/Mpris.h"
 #include "app/QtDialogs.h"
 #include "app/SettingsUse.h"
 #include "app/frmMain.h"
 #include "asrun/AsRunLog.h"
 #include "broadcast/ListKeeper.h"
 #include "mci/device/MciInterpreter.h"
+#include "nowplaying/NowPlaying.h"
 #include "player/PlayerFactory.h"
 #include "settings/Settings.h"
 #include "settings/SettingsTable.h"
@@ -58,6 +60,12 @@ int main(int argc, char **argv)
     // A daemon plays on without the console: only the embedded engine's air is the console's to bring back.
     window.keepList(keeper, player->inherits("player::MpvPlayer") &&
                                 settings.value(settings::keys::ResumeOnAir) == u"on");
+    nowplaying::NowPlaying nowPlaying(window.core(), *player, app::nowPlayingOutputs(settings),
+                                      settings.number(settings::keys::NowPlayingTimeout) * 1000);
+    window.keepNowPlaying(nowPlaying);
+    std::unique_ptr<app::Mpris> mpris;
+    if (settings.value(settings::keys::MediaControls) == u"on")
+        mpris = std::make_unique<app::Mpris>(window, *player, nowPlaying);
     window.openPlaylists(commandLine.positionalArguments());
     window.show();
     return application.exec();

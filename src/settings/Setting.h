@@ -17,6 +17,10 @@ enum class Kind {
     Folder,      // an absolute path
     Name,        // a name on one line
     Switch,      // on or off (also yes/no, true/false, 1/0)
+    File,        // a file's absolute path
+    Url,         // an http or https URL, a now-playing template
+    Template,    // a now-playing template on one line
+    Address,     // host:port ([address]:port for IPv6)
 };
 
 // One row of the table of settings: everything the file, the environment, the dialog, --help,

@@ -1,7 +1,10 @@
 #include "settings/SettingCheck.h"
 
+#include "nowplaying/Template.h"
+
 #include <QDir>
 #include <QRegularExpression>
+#include <QUrl>
 
 namespace settings {
 
@@ -39,6 +42,30 @@ QString hostProblem(const QString &value)
     if (value.indexOf('@', 1) > 0)
         return QStringLiteral("\"%1\" is no host: give the password in its own field, not before @")
             .arg(shownValue(value.mid(value.indexOf('@', 1) + 1)));
+    return {};
+}
+
+// A line end is the template's own: the file's \r\n arrives as one, the dialog's as text.
+QString templateProblem(const QString &value) { return nowplaying::Template::parse(value).problem(); }
+
+QString urlProblem(const QString &value)
+{
+    if (const QString problem = templateProblem(value); !problem.isEmpty())
+        return problem;
+    if (hasControl(value))
+        return QStringLiteral("the URL holds a line break or another control character");
+    const QUrl url(nowplaying::Template::parse(value).render({}, nowplaying::Escape::Url), QUrl::StrictMode);
+    if (!url.isValid() || (url.scheme() != u"http" && url.scheme() != u"https") || url.host().isEmpty())
+        return QStringLiteral("the URL is no http:// or https:// address"); // it may hold a password
+    return {};
+}
+
+QString addressProblem(const QString &value)
+{
+    static const QRegularExpression shape(QStringLiteral("^(\\[[0-9A-Fa-f:.]+\\]|[^\\s:\\[\\]]+):(\\d{1,5})$"));
+    const QRegularExpressionMatch match = shape.match(value);
+    if (hasControl(value) || !match.hasMatch() || match.captured(2).toInt() < 1 || match.captured(2).toInt() > 65535)
+        return QStringLiteral("\"%1\" is no host:port (a port from 1 to 65535)").arg(shownValue(value));
     return {};
 }
 
@@ -83,6 +110,16 @@ QString settingProblem(const Setting &setting, const QString &value)
         if (hasControl(value) || !QDir::isAbsolutePath(value))
             return QStringLiteral("\"%1\" is not a folder's full path (it starts with /)").arg(shownValue(value));
         return {};
+    case Kind::File:
+        if (hasControl(value) || !QDir::isAbsolutePath(value) || value.endsWith('/'))
+            return QStringLiteral("\"%1\" is not a file's full path (it starts with /)").arg(shownValue(value));
+        return {};
+    case Kind::Url:
+        return urlProblem(value);
+    case Kind::Template:
+        return templateProblem(value);
+    case Kind::Address:
+        return addressProblem(value);
     }
     return {};
 }

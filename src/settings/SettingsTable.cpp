@@ -179,11 +179,94 @@ QList<Setting> rows()
     };
 }
 
+const QString NowPlaying = QStringLiteral("Now playing");
+
+QList<Setting> nowPlayingRows()
+{
+    using namespace keys;
+    QList<Setting> rows{
+        {MediaControls,
+         "TARVIKA_MEDIA_CONTROLS",
+         Kind::Switch,
+         "on",
+         "on",
+         NowPlaying,
+         {},
+         "Desktop media controls",
+         "on: the desktop's media keys and player widgets (MPRIS) show the song on air and work the console's "
+         "buttons; off: they do not see tarvika.",
+         {"on", "off"}},
+        {NowPlayingTimeout,
+         {},
+         Kind::Seconds,
+         "5",
+         "5",
+         NowPlaying,
+         {},
+         "HTTP timeout (seconds)",
+         "How long, in seconds, a now-playing HTTP request may wait for its answer before it is said to have failed.",
+         {},
+         1,
+         60},
+    };
+    // Slot 1 of each kind says what it does; the others say which they are.
+    const auto outputs = [&](const char *kind, const QString &part, std::pair<const char *, Kind> target,
+                             std::pair<const char *, Kind> text, const QString &label, const QString &targetText,
+                             const QString &textDefault, const QString &textDefaultText, const QString &textText) {
+        for (int slot = 1; slot <= NowPlayingSlots; ++slot) {
+            const QString first = nowPlaying(kind, 1, target.first), again = QStringLiteral("As %1, for another %2.");
+            const QString box = part + QStringLiteral(" %1").arg(slot);
+            rows.append({nowPlaying(kind, slot, target.first),
+                         {},
+                         target.second,
+                         "",
+                         "none",
+                         NowPlaying,
+                         box,
+                         label,
+                         slot == 1 ? targetText : again.arg(first, part)});
+            rows.append({nowPlaying(kind, slot, text.first),
+                         {},
+                         text.second,
+                         textDefault,
+                         textDefaultText,
+                         NowPlaying,
+                         box,
+                         QString::fromLatin1(text.first).replace(0, 1, QChar(text.first[0]).toUpper()),
+                         slot == 1 ? textText : again.arg(nowPlaying(kind, 1, text.first), part)});
+        }
+    };
+    outputs(
+        "file", QStringLiteral("file"), {"path", Kind::File}, {"text", Kind::Template}, QStringLiteral("File"),
+        QStringLiteral("A file written whole at each song: JSON with the song, its start and end, the next song, the "
+                       "list's end, and the text."),
+        QStringLiteral("{title}"), QStringLiteral("{title}"),
+        QStringLiteral("The file's text, a template: {title}, {artist}, {song}, {file}, {length}, {started}, "
+                       "{ends}, {next}, {list_ends}, ...; {title:64} keeps 64 characters."));
+    outputs("http", QStringLiteral("HTTP request"), {"url", Kind::Url}, {"body", Kind::Template}, QStringLiteral("URL"),
+            QStringLiteral("A URL requested at each song, a template whose fields are URL-encoded; a user and password "
+                           "in it go as basic authentication."),
+            QString(), QStringLiteral("none (GET)"),
+            QStringLiteral("The body posted to the URL, a template: JSON-escaped when it starts with { or [, else a "
+                           "URL-encoded form; none: a GET."));
+    outputs("udp", QStringLiteral("UDP datagram"), {"address", Kind::Address}, {"text", Kind::Template},
+            QStringLiteral("Host:port"),
+            QStringLiteral("Where a UDP datagram goes at each song (an RDS encoder's RadioText, for one)."),
+            QStringLiteral("{title:64}"), QStringLiteral("{title:64}"),
+            QStringLiteral("The datagram, a template (RadioText holds 64 characters; \\r\\n ends a line)."));
+    return rows;
+}
+
 } // namespace
+
+QString keys::nowPlaying(const char *kind, int slot, const char *what)
+{
+    return QStringLiteral("now-playing/%1-%2/%3").arg(QLatin1String(kind)).arg(slot).arg(QLatin1String(what));
+}
 
 const QList<Setting> &settingsTable()
 {
-    static const QList<Setting> table = rows();
+    static const QList<Setting> table = rows() + nowPlayingRows();
     return table;
 }
 

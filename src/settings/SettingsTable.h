@@ -21,6 +21,13 @@ inline constexpr char AsRunConsole[] = "as-run/console";
 inline constexpr char ResumeOnAir[] = "broadcast/resume-on-air";
 inline constexpr char EndAlert[] = "broadcast/end-alert";
 inline constexpr char EndAlertSeconds[] = "broadcast/end-alert-seconds";
+inline constexpr char MediaControls[] = "now-playing/media-controls";
+inline constexpr char NowPlayingTimeout[] = "now-playing/timeout";
+// The now-playing outputs: a few numbered slots of each kind, so that the dialog and the documents
+// list every key.
+inline constexpr int NowPlayingSlots = 3;
+// "now-playing/<kind>-<slot>/<what>": file (path, text), http (url, body), udp (address, text).
+QString nowPlaying(const char *kind, int slot, const char *what);
 } // namespace keys
 
 // Every setting, in the order the dialog and the documents show them. A new setting is a new row

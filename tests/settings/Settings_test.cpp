@@ -248,3 +248,55 @@ TEST(Settings, TheReadmeListsEverySetting)
     for (const Setting &row : settingsTable())
         EXPECT_TRUE(help.contains(row.key) && help.contains(row.environment)) << row.key.toStdString();
 }
+
+// The now-playing outputs as the README shows them in the file: a JSON body quoted, line ends written \r\n.
+TEST(Settings, NowPlayingOutputsReadFromTheFileAsShown)
+{
+    Fixture f;
+    f.writeRaw(
+        "[now-playing]\n"
+        "file-1\\path=/var/www/on-air.json\n"
+        "http-1\\url=http://source:hackme@stream.example:8000/admin/metadata?mount=/live&mode=updinfo&song={title}\n"
+        "http-2\\url=https://example.org/hook\n"
+        "http-2\\body=\"{\\\"title\\\":\\\"{title}\\\",\\\"next\\\":\\\"{next}\\\"}\"\n"
+        "udp-1\\address=rds.example:5000\n"
+        "udp-1\\text=RT={title:64}\\r\\n\n");
+    const Settings s = f.read();
+    EXPECT_TRUE(f.said.isEmpty()) << f.said.join('\n').toStdString();
+    const struct {
+        QString key, value;
+    } cases[] = {
+        {nowPlaying("file", 1, "path"), "/var/www/on-air.json"},
+        {nowPlaying("file", 1, "text"), "{title}"},
+        {nowPlaying("http", 1, "url"),
+         "http://source:hackme@stream.example:8000/admin/metadata?mount=/live&mode=updinfo&song={title}"},
+        {nowPlaying("http", 2, "body"), "{\"title\":\"{title}\",\"next\":\"{next}\"}"},
+        {nowPlaying("udp", 1, "address"), "rds.example:5000"},
+        {nowPlaying("udp", 1, "text"), "RT={title:64}\r\n"},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(s.value(c.key), c.value) << c.key.toStdString();
+}
+
+TEST(Settings, ANowPlayingValueThatIsNotValidIsSaid)
+{
+    const struct {
+        QString key;
+        QByteArray line;
+    } cases[] = {
+        {nowPlaying("file", 1, "path"), "file-1\\path=on-air.json"},
+        {nowPlaying("file", 2, "text"), "file-2\\text={titel}"},
+        {nowPlaying("http", 1, "url"), "http-1\\url=ftp://example.org/{title}"},
+        {nowPlaying("http", 3, "body"), "http-3\\body=\"{title:0}\""},
+        {nowPlaying("udp", 1, "address"), "udp-1\\address=rds.example"},
+        {nowPlaying("udp", 2, "address"), "udp-2\\address=rds.example:70000"},
+    };
+    for (const auto &c : cases) {
+        Fixture f;
+        f.writeRaw("[now-playing]\n" + c.line + "\n");
+        const Settings s = f.read();
+        EXPECT_EQ(s.source(c.key), Settings::Source::Default) << c.line.constData();
+        ASSERT_EQ(f.said.size(), 1) << c.line.constData();
+        EXPECT_TRUE(f.said[0].contains(c.key)) << f.said[0].toStdString();
+    }
+}
