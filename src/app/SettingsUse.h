@@ -4,6 +4,7 @@
 #include "mci/device/MediaDeviceOptions.h"
 #include "player/PlayerFactory.h"
 #include "settings/Settings.h"
+#include "watch/AirWatch.h"
 
 namespace app {
 
@@ -12,6 +13,7 @@ namespace app {
 player::PlayerChoice playerChoice(const settings::Settings &settings);
 MediaDeviceOptions mediaDeviceOptions(const settings::Settings &settings);
 asrun::AsRunLog::Options asRunOptions(const settings::Settings &settings);
+watch::AirWatch::Options deadAirOptions(const settings::Settings &settings);
 // The daemon at host and port (empty: libmpdclient's default socket, then localhost; 6600).
 player::MpdAddress daemonAddress(const QString &host, const QString &port, const QString &password);
 

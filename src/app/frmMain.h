@@ -13,6 +13,7 @@
 #include "settings/Settings.h"
 #include "ui/Numeric.h"
 #include "ui/Twips.h"
+#include "watch/AirWatch.h"
 
 #include <QDateTime>
 #include <QMainWindow>
@@ -110,6 +111,8 @@ public:
     // Play starts at this position + 1.
     ui::Integer ResumePosition() const;
     const broadcast::Broadcast &core() const { return m_broadcast; }
+    // The watch on the air: its alarms show as notices until they end.
+    watch::AirWatch &airWatch() { return m_watch; }
     const QString &CurrentAlias() const { return m_CurrentAlias; }
     ui::Integer CurrentIndex() const { return m_CurrentIndex; }
     bool Fading() const { return m_Fading; }
@@ -192,6 +195,7 @@ private:
     void refreshRow(int row); // its title and length from the core
     void showClock(ui::Long songLength, ui::Long positionMs);
     void showQueueStatus();
+    void watchAir();
 
     void OpenQueueItem();
     void PlayQueueItem();
@@ -225,6 +229,7 @@ private:
     std::unique_ptr<frmMessage> m_message;
     broadcast::Broadcast m_broadcast;
     broadcast::AsRunTracker m_asRun;
+    watch::AirWatch m_watch;
     broadcast::ListKeeper *m_keeper = nullptr;
     bool m_tookOver = false; // the player was on air at start: its list is the list
 

@@ -19,6 +19,12 @@ inline constexpr char DaemonMusicFolder[] = "daemon/music-folder";
 inline constexpr char AsRunFolder[] = "as-run/folder";
 inline constexpr char AsRunConsole[] = "as-run/console";
 inline constexpr char ResumeOnAir[] = "broadcast/resume-on-air";
+inline constexpr char RunsDryWarning[] = "dead-air/runs-dry-warning";
+inline constexpr char StallSeconds[] = "dead-air/stall";
+inline constexpr char SilenceSeconds[] = "dead-air/silence";
+inline constexpr char SilenceLevel[] = "dead-air/silence-level";
+inline constexpr char DeadAirFallback[] = "dead-air/fallback";
+inline constexpr char FallbackSeconds[] = "dead-air/fallback-after";
 } // namespace keys
 
 // Every setting, in the order the dialog and the documents show them. A new setting is a new row
