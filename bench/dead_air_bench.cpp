@@ -78,7 +78,7 @@ struct Station {
 
 AirWatch::Options only(DeadAirKind kind, int seconds)
 {
-    AirWatch::Options o{0, 0, 0, -50, 0};
+    AirWatch::Options o = AirWatch::Options::off();
     (kind == DeadAirKind::RunsDry ? o.runsDrySeconds
      : kind == DeadAirKind::Stall ? o.stallSeconds
                                   : o.silenceSeconds) = seconds;

@@ -817,6 +817,8 @@ void frmMain::tmrProgressCurrent_Timer()
 // Each alarm is a notice until it ends; the strip announces it to a screen reader.
 void frmMain::watchAir()
 {
+    // Off until the settings arm it (main): a window built bare, in tests and tools, raises nothing.
+    m_watch.options = watch::AirWatch::Options::off();
     m_watch.clock = [this] { return clock(); };
     const auto source = [](const watch::DeadAirAlarm &alarm) {
         return QStringLiteral("dead air: ") + watch::deadAirWord(alarm.kind);

@@ -111,7 +111,7 @@ public:
     // Play starts at this position + 1.
     ui::Integer ResumePosition() const;
     const broadcast::Broadcast &core() const { return m_broadcast; }
-    // The watch on the air: its alarms show as notices until they end.
+    // The watch on the air: its alarms show as notices until they end. Off until its options are set.
     watch::AirWatch &airWatch() { return m_watch; }
     const QString &CurrentAlias() const { return m_CurrentAlias; }
     ui::Integer CurrentIndex() const { return m_CurrentIndex; }

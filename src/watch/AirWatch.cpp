@@ -3,6 +3,7 @@
 #include "broadcast/BroadcastClock.h"
 
 #include <QFile>
+#include <algorithm>
 #include <cmath>
 
 namespace watch {
@@ -35,6 +36,9 @@ AirWatch::Reading AirWatch::read()
 
 void AirWatch::tick()
 {
+    // All off, nothing to end: not a read of the player.
+    if (!options.anyOn() && std::none_of(m_watched.begin(), m_watched.end(), [](const Watched &w) { return w.alarm; }))
+        return;
     const Reading r = read();
     const qint64 now = steady();
     watchStall(r, now);

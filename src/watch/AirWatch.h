@@ -27,6 +27,10 @@ public:
         int silenceSeconds = 10;  // 0: never
         int silenceDb = -50;      // dBFS
         int fallbackSeconds = 0;  // after this long of a stall or silence, Next; 0: never
+
+        // Every alarm off.
+        static Options off() { return {0, 0, 0, -50, 0}; }
+        bool anyOn() const { return runsDrySeconds > 0 || stallSeconds > 0 || silenceSeconds > 0; }
     };
     using Clock = std::function<QDateTime()>;
     using SteadyClock = std::function<qint64()>; // milliseconds; never steps

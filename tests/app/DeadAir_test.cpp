@@ -84,7 +84,7 @@ struct Watched {
 
 AirWatch::Options only(DeadAirKind kind, int seconds)
 {
-    AirWatch::Options o{0, 0, 0, -50, 0};
+    AirWatch::Options o = AirWatch::Options::off();
     (kind == DeadAirKind::RunsDry ? o.runsDrySeconds
      : kind == DeadAirKind::Stall ? o.stallSeconds
                                   : o.silenceSeconds) = seconds;
@@ -104,7 +104,9 @@ TEST_P(DeadAir, SongsWithQuietPassagesRaiseNoAlarm)
     for (int i = 0; i < 3; ++i)
         files << tones.makeParts(QStringLiteral("quiet%1.ogg").arg(i), {{1.5, 0.5}, {2.5, 0.01}, {1, 0.5}},
                                  330 + 110 * i); // -40 dBFS in the middle
-    AirWatch::Options options{0, 3, 2, -50, 0};
+    AirWatch::Options options = AirWatch::Options::off();
+    options.stallSeconds = 3;
+    options.silenceSeconds = 2;
     Watched air(GetParam(), options);
     air.start(files);
     ASSERT_TRUE(QTest::qWaitFor([&] { return air.w.player().PlayState() == player::Stopped; }, Patience));
