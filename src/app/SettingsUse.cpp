@@ -63,6 +63,17 @@ QList<nowplaying::OutputSpec> nowPlayingOutputs(const settings::Settings &settin
     return outputs;
 }
 
+watch::AirWatch::Options deadAirOptions(const settings::Settings &settings)
+{
+    watch::AirWatch::Options options;
+    options.runsDrySeconds = settings.number(RunsDryWarning);
+    options.stallSeconds = settings.number(StallSeconds);
+    options.silenceSeconds = settings.number(SilenceSeconds);
+    options.silenceDb = settings.number(SilenceLevel);
+    options.fallbackSeconds = settings.value(DeadAirFallback) == u"on" ? settings.number(FallbackSeconds) : 0;
+    return options;
+}
+
 player::MpdAddress daemonAddress(const QString &host, const QString &port, const QString &password)
 {
     return {host, port.toUInt(), password};

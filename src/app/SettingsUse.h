@@ -5,6 +5,7 @@
 #include "nowplaying/OutputSpec.h"
 #include "player/PlayerFactory.h"
 #include "settings/Settings.h"
+#include "watch/AirWatch.h"
 
 namespace app {
 
@@ -17,6 +18,7 @@ asrun::AsRunLog::Options asRunOptions(const settings::Settings &settings);
 int endAlertSeconds(const settings::Settings &settings);
 // The now-playing outputs the slots name, in the table's order; slots without a place are left out.
 QList<nowplaying::OutputSpec> nowPlayingOutputs(const settings::Settings &settings);
+watch::AirWatch::Options deadAirOptions(const settings::Settings &settings);
 // The daemon at host and port (empty: libmpdclient's default socket, then localhost; 6600).
 player::MpdAddress daemonAddress(const QString &host, const QString &port, const QString &password);
 

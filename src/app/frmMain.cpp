@@ -92,7 +92,7 @@ frmMain::frmMain(player::Player &player, MciPlatform &media, Dialogs &dialogs, Q
       plsWidget(new StdSSWidget), pbrWidget(new controls::ctlProgressWidget(progressDesign())),
       pls(plsWidget->control()), pbrCurrent(pbrWidget->control()), Winamp(player), m_dialogs(dialogs),
       m_notices([this] { return clock(); }), m_mci(media), m_twips(ui::TwipsPerPixel::ofScreen()), m_broadcast(player),
-      m_asRun(player)
+      m_asRun(player), m_watch(player, m_broadcast)
 {
     setWindowTitle(AppTitle);
     setFont(SansSerif.toQFont()); // the window's own font, inherited by its controls
@@ -111,6 +111,7 @@ frmMain::frmMain(player::Player &player, MciPlatform &media, Dialogs &dialogs, Q
     tmrCloseOld.setInterval(500);
     wire();
     buildKeys();
+    watchAir();
     tmrProgressCurrent.start(); // ticks from the start, even while the start-up message is open
     // After an edit of the list, once the handler is done: one look at the player per turn, not per rewrite.
     m_markRefresh.setSingleShot(true);
@@ -454,6 +455,7 @@ void frmMain::Form_Unload()
     if (m_ending)
         return;
     m_ending = true;
+    m_watch.programEnds();
     m_asRun.programEnds();
     if (m_keeper)
         m_keeper->programEnds();
@@ -485,6 +487,7 @@ void frmMain::keepAsRunLog(asrun::AsRunLog &log)
         QTimer::singleShot(0, this, [this, text] { report(text, Notices::Severity::Warning); });
     };
     m_asRun.keep(log);
+    m_watch.keep(log);
 }
 
 void frmMain::keepNowPlaying(nowplaying::NowPlaying &nowPlaying)
@@ -818,6 +821,27 @@ void frmMain::tmrProgressCurrent_Timer()
     skipOnError([&] { showClock(length, position); });
     skipOnError([&] { alertBeforeEnd(length, position); });
     skipOnError([&] { showQueueStatus(); }); // a player lost since Start Queue
+    skipOnError([this] { m_watch.tick(); });
+}
+
+// Each alarm is a notice until it ends; the strip announces it to a screen reader.
+void frmMain::watchAir()
+{
+    // Off until the settings arm it (main): a window built bare, in tests and tools, raises nothing.
+    m_watch.options = watch::AirWatch::Options::off();
+    m_watch.clock = [this] { return clock(); };
+    const auto source = [](const watch::DeadAirAlarm &alarm) {
+        return QStringLiteral("dead air: ") + watch::deadAirWord(alarm.kind);
+    };
+    connect(&m_watch, &watch::AirWatch::alarmBegan, this, [this, source](const watch::DeadAirAlarm &alarm) {
+        report(alarm.text,
+               alarm.kind == watch::DeadAirKind::RunsDry ? Notices::Severity::Warning : Notices::Severity::Error,
+               source(alarm));
+    });
+    connect(&m_watch, &watch::AirWatch::alarmEnded, this,
+            [this, source](const watch::DeadAirAlarm &alarm) { m_notices.resolve(source(alarm)); });
+    connect(&m_watch, &watch::AirWatch::fellBack, this,
+            [this](const watch::DeadAirAlarm &, const QString &text) { report(text, Notices::Severity::Warning); });
 }
 
 void frmMain::showClock(Long songLength, Long positionMs)

@@ -15,6 +15,7 @@
 #include "settings/Settings.h"
 #include "ui/Numeric.h"
 #include "ui/Twips.h"
+#include "watch/AirWatch.h"
 
 #include <QDateTime>
 #include <QMainWindow>
@@ -125,6 +126,8 @@ public:
     // Play starts at this position + 1.
     ui::Integer ResumePosition() const;
     const broadcast::Broadcast &core() const { return m_broadcast; }
+    // The watch on the air: its alarms show as notices until they end. Off until its options are set.
+    watch::AirWatch &airWatch() { return m_watch; }
     const QString &CurrentAlias() const { return m_CurrentAlias; }
     ui::Integer CurrentIndex() const { return m_CurrentIndex; }
     bool Fading() const { return m_Fading; }
@@ -212,6 +215,7 @@ private:
     void moveSelectedRow(int offset); // as a drag of the row would
     broadcast::BroadcastClock::State clockNow();
     void alertBeforeEnd(ui::Long songLength, ui::Long positionMs);
+    void watchAir();
 
     void OpenQueueItem();
     void PlayQueueItem();
@@ -245,6 +249,7 @@ private:
     std::unique_ptr<frmMessage> m_message;
     broadcast::Broadcast m_broadcast;
     broadcast::AsRunTracker m_asRun;
+    watch::AirWatch m_watch;
     broadcast::ListKeeper *m_keeper = nullptr;
     bool m_tookOver = false; // the player was on air at start: its list is the list
 

@@ -56,6 +56,7 @@ int main(int argc, char **argv)
     window.Form_Load();
     if (window.hasEnded())
         return window.exitStatus(); // a service manager must see that there was no player
+    window.airWatch().options = app::deadAirOptions(settings);
     window.keepAsRunLog(asRun);
     // A daemon plays on without the console: only the embedded engine's air is the console's to bring back.
     window.keepList(keeper, player->inherits("player::MpvPlayer") &&

@@ -135,6 +135,20 @@ void AsRunLog::passedOver(const Song &song)
     m_writer->hand(std::move(task));
 }
 
+void AsRunLog::deadAir(const QDateTime &started, qint64 lastedMs, const QString &what, const QByteArray &file)
+{
+    Airing alarm;
+    alarm.id = QUuid::createUuid().toString(QUuid::WithoutBraces);
+    alarm.console = m_options.console;
+    alarm.started = started;
+    alarm.file = file;
+    alarm.title = what;
+    LogTask task(LogTask::Kind::End);
+    task.row = RowText::row(alarm, now(), lastedMs, QStringLiteral("dead air"), m_options.folder);
+    task.onAir = false;
+    m_writer->hand(std::move(task));
+}
+
 bool AsRunLog::settle(int patienceMs)
 {
     const bool settled = m_writer->settle(patienceMs);

@@ -69,6 +69,9 @@ public:
     void end(EndReason reason);
     // The player passed over a song without airing it: its row, with nothing on air.
     void passedOver(const Song &song);
+    // An alarm of dead air that lasted from `started` until now: a row of its own, how it ended
+    // `dead air`, `what` in the title column, the song on air when it began (if any) in the file's.
+    void deadAir(const QDateTime &started, qint64 lastedMs, const QString &what, const QByteArray &file);
 
     // Waits until the disk has been told all that was handed over, and delivers what there is
     // to report; false when patience ran out. For the end of a test, never for the window.

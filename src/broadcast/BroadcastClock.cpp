@@ -47,4 +47,17 @@ QString BroadcastClock::text(const State &state)
            QStringLiteral("ends ") + at(list, unknown);
 }
 
+std::optional<long long> BroadcastClock::runsDryInMs(const State &state)
+{
+    if (!state.onAir || state.stopsAfterSong || state.songSeconds <= 0)
+        return std::nullopt;
+    long long ms = std::max(0LL, (long long)state.songSeconds * 1000 - state.positionMs);
+    for (size_t i = size_t(std::max(state.nextRow, 0)); i < state.rows.size(); ++i) {
+        if (!state.rows[i].known)
+            return std::nullopt;
+        ms += (long long)state.rows[i].seconds * 1000;
+    }
+    return ms;
+}
+
 } // namespace broadcast

@@ -4,6 +4,7 @@
 
 #include <QDateTime>
 #include <QString>
+#include <optional>
 #include <vector>
 
 namespace broadcast {
@@ -32,6 +33,10 @@ public:
     // 14:32:10 · list 1:02:33 after" when the air stops with it, "list 1:02:33" otherwise; a
     // figure that counts a length not known is marked with "+".
     static QString text(const State &state);
+    // Milliseconds until the air runs dry: the song on air and every row after it have ended with
+    // nothing to follow. None while nothing is on air, while "Finish song && stop" holds (the air
+    // stops as asked) or while a length it would count is not known.
+    static std::optional<long long> runsDryInMs(const State &state);
 };
 
 } // namespace broadcast

@@ -7,6 +7,7 @@
 #include <QMetaType>
 #include <QObject>
 #include <QString>
+#include <cmath>
 #include <stdexcept>
 
 namespace player {
@@ -133,6 +134,8 @@ public:
     virtual void setFlagC(Long value) = 0;
     virtual Long FlagD() = 0;
     virtual void setFlagD(Long value) = 0;
+    // The peak level of what the engine outputs now, in dBFS; NaN where the engine cannot tell.
+    virtual double OutputLevelDb() { return std::nan(""); }
 
 signals:
     void SongChange();

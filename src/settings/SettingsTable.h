@@ -28,6 +28,12 @@ inline constexpr char NowPlayingTimeout[] = "now-playing/timeout";
 inline constexpr int NowPlayingSlots = 3;
 // "now-playing/<kind>-<slot>/<what>": file (path, text), http (url, body), udp (address, text).
 QString nowPlaying(const char *kind, int slot, const char *what);
+inline constexpr char RunsDryWarning[] = "dead-air/runs-dry-warning";
+inline constexpr char StallSeconds[] = "dead-air/stall";
+inline constexpr char SilenceSeconds[] = "dead-air/silence";
+inline constexpr char SilenceLevel[] = "dead-air/silence-level";
+inline constexpr char DeadAirFallback[] = "dead-air/fallback";
+inline constexpr char FallbackSeconds[] = "dead-air/fallback-after";
 } // namespace keys
 
 // Every setting, in the order the dialog and the documents show them. A new setting is a new row

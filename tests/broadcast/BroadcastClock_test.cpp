@@ -63,3 +63,37 @@ TEST(BroadcastClock, TextsOfTheStatesOfABroadcast)
         EXPECT_EQ(BroadcastClock::text(state).toStdString(), c.text);
     }
 }
+
+TEST(BroadcastClock, WhenTheAirRunsDry)
+{
+    using Row = BroadcastClock::Row;
+    const std::vector<Row> known{{200, true}, {180, true}, {3600, true}};
+    struct Case {
+        const char *what;
+        bool onAir, stops;
+        ui::Long songSeconds, positionMs;
+        int nextRow;
+        std::vector<Row> rows;
+        std::optional<long long> ms;
+    };
+    const Case cases[] = {
+        {"mid-list: the song's rest and every row after it", true, false, 200, 66500, 1, known, 3913500},
+        {"the last song", true, false, 3600, 600000, 3, known, 3000000},
+        {"past its known length: dry now", true, false, 180, 181000, 3, known, 0},
+        {"nothing on air", false, false, 0, 0, 0, known, std::nullopt},
+        {"the air stops with the song, as asked", true, true, 200, 0, 1, known, std::nullopt},
+        {"the song's length not known", true, false, 0, 5000, 3, known, std::nullopt},
+        {"a later length not known", true, false, 200, 0, 1, {{200, true}, {1, false}}, std::nullopt},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        BroadcastClock::State state;
+        state.onAir = c.onAir;
+        state.stopsAfterSong = c.stops;
+        state.songSeconds = c.songSeconds;
+        state.positionMs = c.positionMs;
+        state.nextRow = c.nextRow;
+        state.rows = c.rows;
+        EXPECT_EQ(BroadcastClock::runsDryInMs(state), c.ms);
+    }
+}

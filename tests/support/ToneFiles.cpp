@@ -41,6 +41,20 @@ QString ToneFiles::make(const QString &name, double seconds, const QString &titl
     return path;
 }
 
+QString ToneFiles::makeParts(const QString &name, const std::vector<Part> &parts, int frequency) const
+{
+    const QString path = m_dir.filePath(name);
+    QStringList args{"-n", "-r", "44100", "-c", "2", path};
+    for (const Part &p : parts) {
+        if (&p != &parts.front())
+            args << ":"; // the next part follows in the same file
+        args << "synth" << QString::number(p.seconds) << "sine" << QString::number(frequency) << "vol"
+             << QString::number(p.volume);
+    }
+    runSox(args);
+    return path;
+}
+
 QString ToneFiles::makeSilence(const QString &name, double seconds) const
 {
     const QString path = m_dir.filePath(name);

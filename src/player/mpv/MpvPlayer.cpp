@@ -11,6 +11,9 @@
 #include <QSet>
 #include <algorithm>
 #include <clocale>
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
 #include <limits>
 #include <mpv/client.h>
 #include <utility>
@@ -19,6 +22,11 @@
 namespace player {
 
 namespace {
+
+// The peak of each block of what the engine outputs, read through the filter's label.
+constexpr char LevelFilter[] =
+    "@level:lavfi=[astats=metadata=1:reset=1:measure_perchannel=none:measure_overall=Peak_level]";
+constexpr char LevelProperty[] = "af-metadata/level";
 
 // An entry the engine skips at once: there is nothing in it to play.
 constexpr char unplayableEntry[] = "memory://";
@@ -122,6 +130,8 @@ void MpvPlayer::start(const QString &audioOutput)
     for (const char *name :
          {"osc", "ytdl", "load-stats-overlay", "load-osd-console", "load-auto-profiles", "autoload-files"})
         mpv_set_option_string(mpv, name, "no");
+    // The output's level, measured after decoding; a build without the filter plays on unmeasured.
+    mpv_set_option_string(mpv, "af", LevelFilter);
     ok = ok && mpv_initialize(mpv) >= 0 && mpv_observe_property(mpv, 0, "eof-reached", MPV_FORMAT_FLAG) >= 0 &&
          waitUntilIdle(mpv) && m_folders.attach(mpv);
     if (!ok) {
@@ -908,6 +918,24 @@ EntryId MpvPlayer::StartEntry()
 {
     flush();
     return m_mpv ? PlaylistEntry(m_position) : 0;
+}
+
+double MpvPlayer::OutputLevelDb()
+{
+    const double unknown = std::nan("");
+    if (!m_mpv)
+        return unknown;
+    mpv_node stats;
+    if (mpv_get_property(m_mpv, LevelProperty, MPV_FORMAT_NODE, &stats) < 0)
+        return unknown;
+    double level = unknown;
+    if (stats.format == MPV_FORMAT_NODE_MAP)
+        for (int i = 0; i < stats.u.list->num; ++i)
+            if (std::strcmp(stats.u.list->keys[i], "lavfi.astats.Overall.Peak_level") == 0 &&
+                stats.u.list->values[i].format == MPV_FORMAT_STRING)
+                level = std::strtod(stats.u.list->values[i].u.string, nullptr); // "-inf" for digital silence
+    mpv_free_node_contents(&stats);
+    return level;
 }
 
 EntryInfo MpvPlayer::entryInfo(EntryId id)

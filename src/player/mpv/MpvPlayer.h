@@ -82,6 +82,7 @@ public:
     void setFlagC(Long value) override;
     Long FlagD() override;
     void setFlagD(Long value) override;
+    double OutputLevelDb() override;
 
     // What the engine itself holds, for diagnostics and tests: its playlist as it names the
     // files, and the index of the entry it plays or is about to play (-1 for none).

@@ -1,0 +1,214 @@
+// The watch on the air in the window, on the engines: silence, stalls, a lost daemon and a list
+// running dry are raised as notices and logged; songs with quiet passages raise nothing; the
+// fallback skip is heard.
+#include "AirCheck.h"
+#include "AirPath.h"
+#include "BroadcastWindow.h"
+#include "CarriedOut.h"
+#include "CsvReader.h"
+#include "TestFolder.h"
+#include "ToneFiles.h"
+
+#include <QLabel>
+#include <QRegularExpression>
+#include <QTest>
+#include <QTimer>
+#include <gtest/gtest.h>
+
+using watch::AirWatch;
+using watch::DeadAirAlarm;
+using watch::DeadAirKind;
+
+namespace {
+
+constexpr int Patience = 60000; // ms: generous, the machine may be busy
+
+// The window on an engine, what its watch raised, and an as-run log of its own.
+struct Watched {
+    BroadcastWindow w;
+    QTemporaryDir dir = testFolder("deadair");
+    asrun::AsRunLog log{asrun::AsRunLog::Options{dir.filePath("as-run"), dir.filePath("state"), "studio-a"}};
+    QList<DeadAirAlarm> began, ended;
+    QStringList fellBack;
+
+    explicit Watched(const std::string &engine, AirWatch::Options options) : w(engine)
+    {
+        AirWatch &watch = w.form->airWatch();
+        watch.options = options;
+        QObject::connect(&watch, &AirWatch::alarmBegan, [this](const DeadAirAlarm &a) { began << a; });
+        QObject::connect(&watch, &AirWatch::alarmEnded, [this](const DeadAirAlarm &a) { ended << a; });
+        QObject::connect(&watch, &AirWatch::fellBack,
+                         [this](const DeadAirAlarm &, const QString &text) { fellBack << text; });
+        w.form->keepAsRunLog(log);
+    }
+    void start(const QStringList &files)
+    {
+        w.drop(files);
+        w.form->cmdStartQueue_Click();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return w.player().PlayState() == player::Playing; }, Patience));
+    }
+    bool raised(DeadAirKind kind) const
+    {
+        return std::any_of(began.begin(), began.end(), [&](const DeadAirAlarm &a) { return a.kind == kind; });
+    }
+    bool noticed(DeadAirKind kind) const
+    {
+        const auto &all = w.form->notices().all();
+        return std::any_of(all.begin(), all.end(), [&](const app::Notices::Notice &n) {
+            return n.source == QStringLiteral("dead air: ") + watch::deadAirWord(kind);
+        });
+    }
+    QString kinds() const
+    {
+        QStringList words;
+        for (const DeadAirAlarm &a : began)
+            words << a.text;
+        return words.join(" | ");
+    }
+    // The titles of the dead-air rows of the day files.
+    QStringList deadAirRows()
+    {
+        EXPECT_TRUE(log.settle());
+        QStringList titles;
+        for (const QString &name : QDir(dir.filePath("as-run")).entryList({"*.csv"})) {
+            QFile file(QDir(dir.filePath("as-run")).filePath(name));
+            EXPECT_TRUE(file.open(QIODevice::ReadOnly));
+            bool ok = false;
+            for (const QStringList &row : CsvReader::read(file.readAll(), ok))
+                if (row.value(6) == "dead air")
+                    titles << row.value(4);
+        }
+        return titles;
+    }
+};
+
+AirWatch::Options only(DeadAirKind kind, int seconds)
+{
+    AirWatch::Options o = AirWatch::Options::off();
+    (kind == DeadAirKind::RunsDry ? o.runsDrySeconds
+     : kind == DeadAirKind::Stall ? o.stallSeconds
+                                  : o.silenceSeconds) = seconds;
+    return o;
+}
+
+class DeadAir : public ::testing::TestWithParam<std::string> {};
+
+} // namespace
+
+// Every alarm armed at its shortest, through songs whose quiet passages stay above the level and
+// the switches between them: none is raised.
+TEST_P(DeadAir, SongsWithQuietPassagesRaiseNoAlarm)
+{
+    ToneFiles tones;
+    QStringList files;
+    for (int i = 0; i < 3; ++i)
+        files << tones.makeParts(QStringLiteral("quiet%1.ogg").arg(i), {{1.5, 0.5}, {2.5, 0.01}, {1, 0.5}},
+                                 330 + 110 * i); // -40 dBFS in the middle
+    AirWatch::Options options = AirWatch::Options::off();
+    options.stallSeconds = 3;
+    options.silenceSeconds = 2;
+    Watched air(GetParam(), options);
+    air.start(files);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return air.w.player().PlayState() == player::Stopped; }, Patience));
+    EXPECT_TRUE(air.began.isEmpty()) << air.kinds().toStdString();
+}
+
+// The warning comes when the broadcast clock says the list ends within the lead, and names the
+// time of day the clock panel shows; it ends with the list.
+TEST_P(DeadAir, TheListRunningDryIsWarnedAtTheClocksTime)
+{
+    ToneFiles tones;
+    Watched air(GetParam(), only(DeadAirKind::RunsDry, 4));
+    QString panel;
+    QObject::connect(&air.w.form->airWatch(), &AirWatch::alarmBegan,
+                     [&] { panel = air.w.form->statusPanels[3]->text(); });
+    air.start({tones.make("a.ogg", 3), tones.make("b.ogg", 3)});
+    ASSERT_TRUE(QTest::qWaitFor([&] { return air.raised(DeadAirKind::RunsDry); }, Patience));
+    EXPECT_TRUE(air.noticed(DeadAirKind::RunsDry));
+    const DeadAirAlarm &alarm = air.began.front();
+    // The panel of the same tick says when the list ends: the alarm names that second, or the one
+    // before it (the panel counts a song's part of a second as a whole one).
+    const QRegularExpression time(QStringLiteral("(\\d\\d:\\d\\d:\\d\\d)"));
+    const QTime said = QTime::fromString(time.match(alarm.text).captured(1), "HH:mm:ss");
+    const QTime ends = QTime::fromString(
+        QRegularExpression(QStringLiteral("ends (\\d\\d:\\d\\d:\\d\\d)")).match(panel).captured(1), "HH:mm:ss");
+    ASSERT_TRUE(said.isValid() && ends.isValid()) << alarm.text.toStdString() << " / " << panel.toStdString();
+    EXPECT_GE(said.secsTo(ends), 0) << alarm.text.toStdString() << " / " << panel.toStdString();
+    EXPECT_LE(said.secsTo(ends), 1) << alarm.text.toStdString() << " / " << panel.toStdString();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !air.ended.isEmpty(); }, Patience));
+    EXPECT_FALSE(air.noticed(DeadAirKind::RunsDry));
+    EXPECT_EQ(air.began.size(), 1) << air.kinds().toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(Engines, DeadAir, ::testing::Values("mpv", "mpd"));
+
+// 15 s of silence in the middle of a song: raised at its time, shown until the sound comes
+// back, then logged.
+TEST(DeadAirEmbedded, SilenceInASongIsRaisedUntilTheSoundComesBack)
+{
+    ToneFiles tones;
+    Watched air("mpv", only(DeadAirKind::Silence, 3));
+    air.start({tones.makeParts("gap.ogg", {{2, 0.5}, {15, 0}, {2, 0.5}})});
+    ASSERT_TRUE(QTest::qWaitFor([&] { return air.raised(DeadAirKind::Silence); }, Patience))
+        << air.kinds().toStdString();
+    EXPECT_TRUE(air.noticed(DeadAirKind::Silence));
+    EXPECT_EQ(air.w.form->notices().all().back().severity, app::Notices::Severity::Error);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !air.ended.isEmpty(); }, Patience));
+    EXPECT_GT(air.w.player().PlayState(), player::Stopped) << "the sound came back in the song";
+    EXPECT_FALSE(air.noticed(DeadAirKind::Silence));
+    EXPECT_EQ(air.began.size(), 1) << air.kinds().toStdString();
+    const QStringList rows = air.deadAirRows();
+    ASSERT_EQ(rows.size(), 1);
+    EXPECT_TRUE(rows[0].contains("silent")) << rows[0].toStdString();
+}
+
+// A daemon stopped dead (SIGSTOP) or killed while it plays.
+TEST(DeadAirDaemon, AFrozenOrKilledDaemonIsDeadAir)
+{
+    for (const bool kill : {false, true}) {
+        SCOPED_TRACE(kill ? "killed" : "frozen");
+        ToneFiles tones;
+        Watched air("mpd", only(DeadAirKind::Stall, 3));
+        air.start({tones.make("long.ogg", 120)});
+        ASSERT_TRUE(QTest::qWaitFor([&] { return air.w.player().Position() > 500; }, Patience));
+        MpdDaemon &daemon = *air.w.engine.daemon;
+        kill ? daemon.kill() : daemon.freeze();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return air.raised(DeadAirKind::Stall); }, Patience));
+        EXPECT_TRUE(air.noticed(DeadAirKind::Stall));
+        if (!kill)
+            daemon.thaw();
+        air.w.form->airWatch().programEnds(); // as the program ends: the alarm still on is logged
+        EXPECT_EQ(air.deadAirRows().size(), 1);
+    }
+}
+
+// With the fallback on, a silent song is skipped: the next one is heard whole.
+TEST(DeadAirEmbedded, TheFallbackSkipsASilentSongToTheNextOne)
+{
+    ToneFiles tones;
+    AirSignalFiles signalFiles;
+    const SignalSong next = signalFiles.make("next.wav", 2, 523);
+    AirPath path("mpv");
+    broadcast::Broadcast core(path.player());
+    AirWatch watch(path.player(), core);
+    watch.options = only(DeadAirKind::Silence, 2);
+    watch.options.fallbackSeconds = 3;
+    QStringList fellBack;
+    QObject::connect(&watch, &AirWatch::fellBack, [&](const DeadAirAlarm &, const QString &text) { fellBack << text; });
+    QTimer tick;
+    QObject::connect(&tick, &QTimer::timeout, [&] { watch.tick(); });
+    tick.start(500);
+
+    core.setRows({{ui::newEntryId(), tones.makeSilence("silent.wav", 60), 60, true, {}},
+                  {ui::newEntryId(), next.path, 2, true, {}}});
+    const auto recorder = path.record();
+    core.startQueue();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !fellBack.isEmpty(); }, Patience));
+    EXPECT_TRUE(fellBack.front().contains("skipped")) << fellBack.front().toStdString();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return path.player().PlayState() == player::Stopped; }, Patience));
+    const AirCheck heard(recorder->stop(300), {next});
+    const auto aired = heard.aired(0);
+    ASSERT_EQ(aired.size(), 1u) << heard.describe().toStdString();
+    EXPECT_EQ(aired.front().first, 0) << heard.describe().toStdString();
+    EXPECT_EQ(aired.front().last, next.frames - 1) << heard.describe().toStdString();
+}
