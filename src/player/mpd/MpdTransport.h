@@ -30,7 +30,7 @@ public:
     MpdTransport(MpdLink &link, const MpdQueue &queue, MpdAir &air, Heard heard, Tell dropped);
 
     void select(EntryId entry); // 0: the daemon's current song
-    void play(EntryId entry);   // the entry the console would start
+    void play(EntryId entry, int fromMs = 0); // the entry the console would start, fromMs into its song
     void stop();
     void pause();
     // From the entry on air (onAir), or stopped, from the entry a start would play.

@@ -210,6 +210,7 @@ void MpvPlayer::drainEvents()
             fileStarted(static_cast<const mpv_event_start_file *>(event->data)->playlist_entry_id);
             break;
         case MPV_EVENT_FILE_LOADED:
+            startLoaded(m_started.engineId);
             loaded = true;
             m_started.loaded = m_started.engineId != 0;
             m_switching = false; // the engine tells the new file's time from here on
@@ -220,6 +221,7 @@ void MpvPlayer::drainEvents()
         case MPV_EVENT_END_FILE: {
             const auto *end = static_cast<const mpv_event_end_file *>(event->data);
             expanded |= end->reason == MPV_END_FILE_REASON_REDIRECT;
+            startLoaded(end->playlist_entry_id);
             fileEnded(end->playlist_entry_id, end->reason, end->error, reports);
             break;
         }
@@ -597,7 +599,7 @@ void MpvPlayer::probeLikelyNext()
     m_probe.prefetch(files);
 }
 
-void MpvPlayer::playEntry(int position)
+void MpvPlayer::playEntry(int position, Long fromMs)
 {
     if (const QString why = refusal(position); !why.isEmpty()) {
         // The song on air plays on, and stays the entry the program reads as current.
@@ -608,7 +610,7 @@ void MpvPlayer::playEntry(int position)
         }
         throw PlayerError(why.toStdString());
     }
-    switchTo(engineIndex(position));
+    switchTo(engineIndex(position), fromMs);
     // Only after the switch: a song held at its end would go on to the next entry once released,
     // and the song that is leaving would be heard again for a moment.
     disarmStopAfterSong();
@@ -618,12 +620,30 @@ void MpvPlayer::playEntry(int position)
 }
 
 // Our command puts another entry on air: the one on air is skipped.
-void MpvPlayer::switchTo(int engineIndex)
+void MpvPlayer::switchTo(int engineIndex, Long fromMs)
 {
     if (onAir())
         markLeaving(LeftBecause::Skipped);
+    startNextAt(fromMs > 0 ? engineIdAt(engineIndex) : 0, fromMs);
     command({"playlist-play-index", QByteArray::number(engineIndex)});
     m_switching = true;
+}
+
+// The engine reads its start option as it loads a file, before it sends a sample to the output:
+// a loadfile's own options would stay with the entry for every later start of it.
+void MpvPlayer::startNextAt(qint64 engineId, Long fromMs)
+{
+    if (!engineId && !m_startAtEngineId)
+        return;
+    m_startAtEngineId = engineId;
+    setEngineProperty("start", engineId ? QByteArray::number(fromMs / 1000.0, 'f', 3).constData() : "none");
+}
+
+// The entry started part-way has loaded, or ended before: the entries after it start at their beginning.
+void MpvPlayer::startLoaded(qint64 engineId)
+{
+    if (engineId && engineId == m_startAtEngineId)
+        startNextAt(0, 0);
 }
 
 void MpvPlayer::stopAfterSong()
@@ -648,6 +668,7 @@ void MpvPlayer::stopNow()
     if (onAir())
         markLeaving(LeftBecause::Stopped);
     command({"stop", "keep-playlist"});
+    startNextAt(0, 0);
     m_switching = false;
     disarmStopAfterSong();
 }
@@ -733,11 +754,13 @@ void MpvPlayer::AppendEntry(EntryId id, const QString &path)
     m_rewrite->append({id, path});
 }
 
-void MpvPlayer::StartPlayback()
+void MpvPlayer::StartPlayback() { StartPlaybackAt(0); }
+
+void MpvPlayer::StartPlaybackAt(Long ms)
 {
     flush();
     if (m_mpv && m_position < m_entries.size())
-        playEntry(m_position);
+        playEntry(m_position, ms);
 }
 
 Long MpvPlayer::PlayState()

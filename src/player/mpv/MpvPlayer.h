@@ -52,6 +52,7 @@ public:
     Long IsRunning() override;
     void ClearPlaylist() override;
     void StartPlayback() override;
+    void StartPlaybackAt(Long ms) override;
     Long PlayState() override;
     Long Position() override;
     Long PlaylistPosition() override;
@@ -144,8 +145,10 @@ private:
 
     QString refusal(int position); // why the engine cannot play the entry; empty when it can
     void probeLikelyNext();
-    void playEntry(int position);
-    void switchTo(int engineIndex);
+    void playEntry(int position, Long fromMs = 0);
+    void switchTo(int engineIndex, Long fromMs = 0);
+    void startNextAt(qint64 engineId, Long fromMs);
+    void startLoaded(qint64 engineId);
     void step(int delta); // skips on air; stopped, only the position moves
     void stopAfterSong();
     void stopNow();
@@ -178,6 +181,9 @@ private:
     // Our command switched the engine to another entry that has not loaded yet: until it has,
     // the engine still tells the time of the song it left.
     bool m_switching = false; // 40157: the engine stops when the song on air ends
+    // The entry our last start set the engine's start option for, until it has loaded or ended:
+    // the option holds for every file the engine opens.
+    qint64 m_startAtEngineId = 0;
     Long m_startupOption = 0;
     Long m_flags[4] = {};
     ProbeAhead m_probe;
