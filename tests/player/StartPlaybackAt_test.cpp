@@ -77,10 +77,11 @@ TEST_P(StartPlaybackAt, TheFirstSampleHeardIsFromThatMoment)
     for (const Case &t : cases) {
         SCOPED_TRACE(t.name);
         const auto recorder = path.record();
+        events.clear();
         if (t.fromAir) {
             player.setPlaylistPosition(0);
             player.StartPlayback();
-            ASSERT_TRUE(QTest::qWaitFor([&] { return carriedOut(player) && player.OnAirEntry() == a; }, Patience));
+            ASSERT_TRUE(QTest::qWaitFor([&] { return !events.empty() && events.back() == Aired{a, {}}; }, Patience));
             QTest::qWait(500);
         }
         events.clear();

@@ -136,6 +136,7 @@ void MpvPlayer::close()
 {
     if (!m_mpv)
         return;
+    startNextAt(0, 0);
     mpv_set_wakeup_callback(m_mpv, nullptr, nullptr);
     mpv_terminate_destroy(std::exchange(m_mpv, nullptr));
     m_folders.join();
@@ -199,6 +200,7 @@ void MpvPlayer::announceLearned()
 void MpvPlayer::drainEvents()
 {
     m_drainQueued = false;
+    drainStartEvents();
     bool loaded = false, atEnd = false, expanded = false, shutDown = false;
     std::vector<Report> reports;
     while (m_mpv && !shutDown) {
@@ -210,6 +212,7 @@ void MpvPlayer::drainEvents()
             fileStarted(static_cast<const mpv_event_start_file *>(event->data)->playlist_entry_id);
             break;
         case MPV_EVENT_FILE_LOADED:
+            m_started.partWay = m_startSet && m_started.engineId == m_startAtEngineId;
             startLoaded(m_started.engineId);
             loaded = true;
             m_started.loaded = m_started.engineId != 0;
@@ -287,6 +290,9 @@ void MpvPlayer::fileEnded(qint64 engineId, int reason, int error, std::vector<Re
                       : reason == MPV_END_FILE_REASON_STOP ? stopReason(engineId)
                       : reason == MPV_END_FILE_REASON_QUIT ? LeftBecause::PlayerLost
                                                            : LeftBecause::Unplayable;
+    // Started past its end: a song that began and ended at once, with no sample left to air.
+    if (ended.partWay && error == MPV_ERROR_NOTHING_TO_PLAY)
+        why = LeftBecause::Finished;
     // A load our command cut short ends as an error too, which says nothing of the file.
     const bool cutShort = m_leaving.remove(engineId) && why == LeftBecause::Unplayable;
     if (!ended.id)
@@ -629,14 +635,43 @@ void MpvPlayer::switchTo(int engineIndex, Long fromMs)
     m_switching = true;
 }
 
-// The engine reads its start option as it loads a file, before it sends a sample to the output:
-// a loadfile's own options would stay with the entry for every later start of it.
+// The start is set for the load of that entry alone, as the engine opens it, before a sample of it
+// reaches the output: its start option set for the engine would hold for the next file too when
+// this one ends at once, and a loadfile's own options stay with the entry for every later start.
 void MpvPlayer::startNextAt(qint64 engineId, Long fromMs)
 {
-    if (!engineId && !m_startAtEngineId)
-        return;
+    if (m_startClient)
+        mpv_destroy(std::exchange(m_startClient, nullptr)); // its hold on a load, if any, goes with it
     m_startAtEngineId = engineId;
-    setEngineProperty("start", engineId ? QByteArray::number(fromMs / 1000.0, 'f', 3).constData() : "none");
+    m_startAtMs = fromMs;
+    m_startSet = false;
+    if (!engineId)
+        return;
+    m_startClient = mpv_create_client(m_mpv, "start-at");
+    if (!m_startClient)
+        return;
+    mpv_set_wakeup_callback(m_startClient, &MpvPlayer::wakeUp, this);
+    mpv_hook_add(m_startClient, 0, "on_load", 0);
+}
+
+void MpvPlayer::drainStartEvents()
+{
+    while (m_startClient) {
+        const mpv_event *event = mpv_wait_event(m_startClient, 0);
+        if (event->event_id == MPV_EVENT_NONE)
+            break;
+        if (event->event_id != MPV_EVENT_HOOK)
+            continue;
+        const quint64 hook = static_cast<const mpv_event_hook *>(event->data)->id;
+        const bool ours = engineIdAt(int(integer("playlist-playing-pos", -1))) == m_startAtEngineId;
+        if (ours) {
+            const QByteArray seconds = QByteArray::number(m_startAtMs / 1000.0, 'f', 3);
+            m_startSet = mpv_set_property_string(m_startClient, "file-local-options/start", seconds.constData()) >= 0;
+        }
+        mpv_hook_continue(m_startClient, hook);
+        if (ours)
+            mpv_destroy(std::exchange(m_startClient, nullptr));
+    }
 }
 
 // The entry started part-way has loaded, or ended before: the entries after it start at their beginning.

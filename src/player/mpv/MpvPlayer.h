@@ -107,6 +107,7 @@ private:
         EntryId id = 0;
         bool loaded = false;
         bool began = false;
+        bool partWay = false; // loaded to start after its beginning
     };
 
     void start(const QString &audioOutput);
@@ -148,6 +149,7 @@ private:
     void playEntry(int position, Long fromMs = 0);
     void switchTo(int engineIndex, Long fromMs = 0);
     void startNextAt(qint64 engineId, Long fromMs);
+    void drainStartEvents();
     void startLoaded(qint64 engineId);
     void step(int delta); // skips on air; stopped, only the position moves
     void stopAfterSong();
@@ -181,9 +183,12 @@ private:
     // Our command switched the engine to another entry that has not loaded yet: until it has,
     // the engine still tells the time of the song it left.
     bool m_switching = false; // 40157: the engine stops when the song on air ends
-    // The entry our last start set the engine's start option for, until it has loaded or ended:
-    // the option holds for every file the engine opens.
+    // A start part-way: the entry, until it has loaded or ended, and where it starts. A client of
+    // the engine of its own holds the load of it until the start is set, then goes.
     qint64 m_startAtEngineId = 0;
+    Long m_startAtMs = 0;
+    bool m_startSet = false;
+    mpv_handle *m_startClient = nullptr;
     Long m_startupOption = 0;
     Long m_flags[4] = {};
     ProbeAhead m_probe;
