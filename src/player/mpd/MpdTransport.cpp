@@ -96,7 +96,7 @@ void MpdTransport::play(EntryId entry, int fromMs)
         commands.push_back(sendSingle(*single));
     if (fromMs > 0) {
         // A seek starts a stopped daemon at that moment, where play then seek would air the start
-        // first; a paused one stays paused after it.
+        // first; a paused one it leaves paused.
         commands.push_back(
             [id, fromMs](mpd_connection *c) { return mpd_send_seek_id_float(c, unsigned(id), fromMs / 1000.0f); });
         commands.push_back([](mpd_connection *c) { return mpd_send_pause(c, false); });

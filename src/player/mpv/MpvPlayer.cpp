@@ -674,7 +674,7 @@ void MpvPlayer::drainStartEvents()
     }
 }
 
-// The entry started part-way has loaded, or ended before: the entries after it start at their beginning.
+// The entry started part-way has loaded, or ended before it could: no load is held for it any more.
 void MpvPlayer::startLoaded(qint64 engineId)
 {
     if (engineId && engineId == m_startAtEngineId)
