@@ -998,7 +998,7 @@ void frmMain::restoreList(const broadcast::KeptList &kept, bool resumeOnAir)
     const QString &title = kept.rows[size_t(row - 1)].title;
     showNotice(QStringLiteral("The console recovered: the list is back and \"%1\" is on air again.")
                    .arg(title.isEmpty() ? kept.rows[size_t(row - 1)].path : title));
-    m_broadcast.resumeRow(row, kept.memory);
+    m_broadcast.resumeRow(row, kept.memory, kept.air.positionMs);
 }
 
 void frmMain::Toolbar_ButtonClick(int index)

@@ -251,13 +251,16 @@ void Broadcast::restore(std::vector<Row> rows, const Memory &memory)
     setRows(std::move(rows));
 }
 
-bool Broadcast::resumeRow(int row, const Memory &memory)
+bool Broadcast::resumeRow(int row, const Memory &memory, Long positionMs)
 {
-    // playRow and finishAndStop move the memory: it stays as it was kept.
+    if (row < 1 || row > int(m_rows.size()))
+        return false;
+    // finishAndStop moves the memory: it stays as it was kept.
     const std::optional<EntryId> resume = m_resume;
     const bool resumeAt = m_resumeAt, finishing = m_finishing;
-    if (!playRow(row))
-        return false;
+    m_stopArmed = false;
+    m_player.setPlaylistPosition(row - 1);
+    m_player.StartPlaybackAt(positionMs);
     if (memory.stopArmed)
         finishAndStop();
     m_resume = resume;

@@ -92,9 +92,9 @@ public:
     // The rows and memory an earlier run left, written to the player; nothing is started. The
     // memory's entries are rows of these.
     void restore(std::vector<Row> rows, const Memory &memory);
-    // Puts the row on air again as it was when the earlier run ended: "Finish song && stop" armed
-    // again when it was. False when there is no such row.
-    bool resumeRow(int row, const Memory &memory);
+    // Puts the row on air again as it was when the earlier run ended: from where its song had got
+    // to (positionMs), "Finish song && stop" armed again when it was. False when there is no such row.
+    bool resumeRow(int row, const Memory &memory, Long positionMs);
 
 signals:
     // The entry on air began; its row (0 when it has none).

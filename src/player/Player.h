@@ -86,6 +86,9 @@ enum State : Long { Stopped = 0, Playing = 1, Paused = 3 };
 // skipped by a command before its first sample aired is reported neither way. An entry already
 // on air when the binding started has no EntryBegan: read OnAirEntry at start. The
 // positions of the operations and the identities always describe the same list.
+//
+// StartPlaybackAt puts a song on air part-way, as a recovered console does with the song that
+// was on air when it went down: its first sample heard is the one at that moment.
 class Player : public QObject {
     Q_OBJECT
 
@@ -97,6 +100,10 @@ public:
     virtual Long IsRunning() = 0;
     virtual void ClearPlaylist() = 0;
     virtual void StartPlayback() = 0;
+    // Like StartPlayback, but the song starts `ms` milliseconds in, so the first sample heard is
+    // there (no audible start from 0 before a seek); beyond the song's end it behaves as a start
+    // of the song that ends at once.
+    virtual void StartPlaybackAt(Long ms) = 0;
     virtual Long PlayState() = 0;
     virtual Long Position() = 0; // milliseconds into the current song
     virtual Long PlaylistPosition() = 0;

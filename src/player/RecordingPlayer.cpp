@@ -87,13 +87,13 @@ QString RecordingPlayer::titleAt(Long position) const
     return m_titles.value(path, fileNameTitle(path));
 }
 
-void RecordingPlayer::play(LeftBecause whyTheOldLeft)
+void RecordingPlayer::play(LeftBecause whyTheOldLeft, Long fromMs)
 {
     if (m_playlist.isEmpty() || m_position >= m_playlist.size())
         return;
     leaveAir(whyTheOldLeft);
     m_state = Playing;
-    m_positionMs = 0;
+    m_positionMs = fromMs;
     m_stopAfterSong = false;
     const EntryId id = m_onAir = m_ids[m_position];
     post([this, id] { emit EntryBegan(id); });
@@ -155,6 +155,13 @@ void RecordingPlayer::StartPlayback()
 {
     if (write("StartPlayback"))
         play();
+}
+
+void RecordingPlayer::StartPlaybackAt(Long ms)
+{
+    if (!write("StartPlaybackAt", QString::number(ms)))
+        return;
+    play(LeftBecause::Skipped, ms);
 }
 
 Long RecordingPlayer::PlayState() { return read("PlayState", m_state); }

@@ -14,7 +14,7 @@ namespace player {
 // raises SongChange on demand and can be told to refuse operations.
 //
 // Lines: the operation, its arguments after blanks, and for reads " -> " and the answer:
-//   "ClearPlaylist", "AppendFile /a.ogg", "setPlaylistPosition 3", "SendCommand 40045",
+//   "ClearPlaylist", "AppendFile /a.ogg", "setPlaylistPosition 3", "SendCommand 40045", "StartPlaybackAt 83000",
 //   "PlaylistLength -> 2", "PlaylistTitle 0 -> Song", "CurrentFileName -> /a.ogg".
 // A refused call is recorded with " -> PlayerError", throws PlayerError and changes nothing.
 //
@@ -58,6 +58,7 @@ public:
     Long IsRunning() override;
     void ClearPlaylist() override;
     void StartPlayback() override;
+    void StartPlaybackAt(Long ms) override;
     Long PlayState() override;
     Long Position() override;
     Long PlaylistPosition() override;
@@ -96,7 +97,7 @@ private:
     QString read(const QString &operation, const QString &value, const QString &argument = {});
     void refuseIfFailing(const QString &operation, const QString &line);
     QString titleAt(Long position) const;
-    void play(LeftBecause whyTheOldLeft = LeftBecause::Skipped);
+    void play(LeftBecause whyTheOldLeft = LeftBecause::Skipped, Long fromMs = 0);
     void leaveAir(LeftBecause why);
     void post(const std::function<void()> &event);
 

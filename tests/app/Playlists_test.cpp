@@ -103,7 +103,8 @@ TEST(Playlists, OpenDropSaveAndTheCommandLine)
     EXPECT_EQ(c.rows(), before);
 }
 
-// A console that crashed brings back its rows and puts the song that was on air back on air;
+// A console that crashed brings back its rows and puts the song that was on air back on air from
+// where it was;
 // after Exit, or with the restart turned off, the rows come back stopped, and "Play" goes on where
 // it did; a player found on air keeps its own list.
 TEST(Playlists, AConsoleThatStartsAgainBringsItsListBack)
@@ -141,7 +142,7 @@ TEST(Playlists, AConsoleThatStartsAgainBringsItsListBack)
         auto [c, keeper] = again(true, dir);
         EXPECT_EQ(c->player.playlist(), files);
         EXPECT_EQ(c->player.calls().filter(QRegularExpression("^(setPlaylistPosition|StartPlayback)")),
-                  QStringList({"setPlaylistPosition 1", "StartPlayback"}));
+                  QStringList({"setPlaylistPosition 1", "StartPlaybackAt 83000"})); // from where it was
         ASSERT_TRUE(QTest::qWaitFor([&] { return c->form.core().onAirRow() == 2; }, Patience));
         EXPECT_TRUE(c->form.statusPanels[0]->text().contains("recovered"))
             << c->form.statusPanels[0]->text().toStdString();

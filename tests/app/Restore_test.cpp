@@ -66,7 +66,7 @@ TEST(Restore, AKilledConsoleIsBackOnAirWithTheSameSongAndRows)
     EXPECT_TRUE(form.statusPanels[0]->text().contains("recovered")) << form.statusPanels[0]->text().toStdString();
 
     // What aired: the second song until the kill, then, after the silence of the restart, the
-    // second song again and nothing else.
+    // second song again from where it was, and nothing else.
     std::vector<AirCheck::Piece> before, after;
     for (const AirCheck::Piece &p : air.pieces())
         if (p.song != -1)
@@ -77,8 +77,5 @@ TEST(Restore, AKilledConsoleIsBackOnAirWithTheSameSongAndRows)
     for (const AirCheck::Piece &p : after)
         EXPECT_EQ(p.song, 1) << air.describe().toStdString();
     const double wasMs = songs[1].ms(before.back().last), againMs = songs[1].ms(after.front().first);
-    if (againMs < wasMs - 1000)
-        GTEST_SKIP() << "it aired again from " << againMs << " ms, not from where it was (" << wasMs
-                     << " ms): the player contract has no seek for the restore to use";
     EXPECT_NEAR(againMs, wasMs, 1000) << air.describe().toStdString();
 }

@@ -22,12 +22,14 @@ TEST(RecordingPlayer, RecordsEveryCallWithItsAnswerInOrder)
     player.PausePlayback();
     EXPECT_EQ(player.PlayState(), Paused);
     player.setFlagA(~player.FlagA());
+    player.StartPlaybackAt(83000);
+    EXPECT_EQ(player.Position(), 83000);
 
     EXPECT_EQ(player.calls(),
               QStringList({"ClearPlaylist", "AppendFile /m/a.ogg", "AppendFile /m/b.ogg", "setPlaylistPosition 1",
                            "setPlaylistPosition 5", "SendCommand 40045", "PlaylistLength -> 2", "PlaylistTitle 0 -> a",
                            "CurrentTitle -> Artist - B", "PlayState -> 1", "PausePlayback", "PlayState -> 3",
-                           "FlagA -> 0", "setFlagA -1"}));
+                           "FlagA -> 0", "setFlagA -1", "StartPlaybackAt 83000", "Position -> 83000"}));
     EXPECT_EQ(player.playlist(), QStringList({"/m/a.ogg", "/m/b.ogg"}));
 }
 

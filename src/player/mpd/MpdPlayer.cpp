@@ -25,9 +25,8 @@ unsigned baseTimeoutMs()
 } // namespace
 
 MpdPlayer::MpdPlayer(QObject *parent, const MpdOptions &options)
-    : Player(parent),
-      m_musicFolder(options.musicFolder.isEmpty() ? MpdMusicFolder::fromEnvironment()
-                                                  : MpdMusicFolder(options.musicFolder)),
+    : Player(parent), m_musicFolder(options.musicFolder.isEmpty() ? MpdMusicFolder::fromEnvironment()
+                                                                  : MpdMusicFolder(options.musicFolder)),
       m_timeoutMs(options.timeoutMs ? options.timeoutMs : baseTimeoutMs()), m_thread(new QThread)
 {
     MpdConnection::useAddress(options.address);
@@ -117,7 +116,7 @@ void MpdPlayer::pass(Call &call)
         QMetaObject::invokeMethod(s, [s, n, e] { s->select(n, e); });
         break;
     case Call::Play:
-        QMetaObject::invokeMethod(s, [s, n, e] { s->play(n, e); });
+        QMetaObject::invokeMethod(s, [s, n, v, e] { s->play(n, e, v); });
         break;
     case Call::Stop:
         QMetaObject::invokeMethod(s, [s, n] { s->stop(n); });
@@ -254,6 +253,7 @@ void MpdPlayer::predict(MpdSnapshot &s, const Call &call) const
         if (std::max(s.start, 0) < count) {
             s.state = Playing;
             moveTo(std::max(s.start, 0), true);
+            s.elapsedMs = unsigned(call.value);
         }
         break;
     case Call::Stop:
@@ -402,7 +402,9 @@ void MpdPlayer::AppendEntry(EntryId id, const QString &path)
         listBeingWritten().push_back({id, path});
 }
 
-void MpdPlayer::StartPlayback()
+void MpdPlayer::StartPlayback() { StartPlaybackAt(0); }
+
+void MpdPlayer::StartPlaybackAt(Long ms)
 {
     if (!reachable("Play"))
         return;
@@ -419,7 +421,7 @@ void MpdPlayer::StartPlayback()
             throw PlayerError(problem.toStdString());
         }
     }
-    make(Call::Play, 0, StartEntry());
+    make(Call::Play, int(std::max<Long>(ms, 0)), StartEntry());
 }
 
 // From the entry on air as this console sees it: the daemon may have moved on meanwhile.

@@ -51,6 +51,7 @@ public:
     Long IsRunning() override;
     void ClearPlaylist() override;
     void StartPlayback() override;
+    void StartPlaybackAt(Long ms) override;
     Long PlayState() override;
     Long Position() override;
     Long PlaylistPosition() override;
@@ -95,7 +96,7 @@ private:
         Kind kind;
         quint64 number = 0;
         std::vector<MpdQueue::Wanted> list; // List: the entries
-        int value = 0;                      // Select: the row; Step: the direction
+        int value = 0;                      // Select: the row; Step: the direction; Play: ms into the song
         bool passed = false;
         EntryId entry = 0;         // what the command was given for: the row chosen, the entry on air or to start
         bool onAir = false;        // Step: from the entry on air (else from the one a start would play)

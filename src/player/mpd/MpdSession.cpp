@@ -72,9 +72,9 @@ void MpdSession::select(quint64 call, EntryId entry)
     serve(call, false, [this, entry] { m_transport.select(entry); });
 }
 
-void MpdSession::play(quint64 call, EntryId entry)
+void MpdSession::play(quint64 call, EntryId entry, int fromMs)
 {
-    serve(call, true, [this, entry] { m_transport.play(entry); });
+    serve(call, true, [this, entry, fromMs] { m_transport.play(entry, fromMs); });
 }
 
 void MpdSession::stop(quint64 call)

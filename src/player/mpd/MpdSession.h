@@ -43,7 +43,8 @@ public:
     // The console's new list (mine), edited from the list it knew (base).
     void writeList(quint64 call, std::vector<EntryId> base, std::vector<MpdQueue::Wanted> mine);
     void select(quint64 call, EntryId entry); // 0: the daemon's current song
-    void play(quint64 call, EntryId entry);   // the entry the console would start
+    // The entry the console would start, fromMs into its song.
+    void play(quint64 call, EntryId entry, int fromMs = 0);
     void stop(quint64 call);
     void pause(quint64 call);
     // From the entry on air (onAir), or stopped, from the entry a start would play.

@@ -71,7 +71,7 @@ void MpdTransport::refuseUnreadableFile(int index)
     throw PlayerError(problem.toStdString());
 }
 
-void MpdTransport::play(EntryId entry)
+void MpdTransport::play(EntryId entry, int fromMs)
 {
     if (!entry)
         return;
@@ -94,7 +94,15 @@ void MpdTransport::play(EntryId entry)
     std::vector<Command> commands;
     if (const auto single = stopFinishing())
         commands.push_back(sendSingle(*single));
-    commands.push_back([id](mpd_connection *c) { return mpd_send_play_id(c, unsigned(id)); });
+    if (fromMs > 0) {
+        // A seek starts a stopped daemon at that moment, where play then seek would air the start
+        // first; a paused one it leaves paused.
+        commands.push_back(
+            [id, fromMs](mpd_connection *c) { return mpd_send_seek_id_float(c, unsigned(id), fromMs / 1000.0f); });
+        commands.push_back([](mpd_connection *c) { return mpd_send_pause(c, false); });
+    } else {
+        commands.push_back([id](mpd_connection *c) { return mpd_send_play_id(c, unsigned(id)); });
+    }
     m_air.expect(LeftBecause::Skipped, true, index); // the daemon plays it from the start, even the song on air
     const auto done = qScopeGuard([this] { m_air.expectNothing(); });
     perform(commands);

@@ -29,8 +29,8 @@ public:
     // heard: takes the status each command list ends with; dropped: tells a command not carried out.
     MpdTransport(MpdLink &link, const MpdQueue &queue, MpdAir &air, Heard heard, Tell dropped);
 
-    void select(EntryId entry); // 0: the daemon's current song
-    void play(EntryId entry);   // the entry the console would start
+    void select(EntryId entry);               // 0: the daemon's current song
+    void play(EntryId entry, int fromMs = 0); // the entry the console would start, fromMs into its song
     void stop();
     void pause();
     // From the entry on air (onAir), or stopped, from the entry a start would play.

@@ -146,6 +146,7 @@ void MpvPlayer::close()
 {
     if (!m_mpv)
         return;
+    startNextAt(0, 0);
     mpv_set_wakeup_callback(m_mpv, nullptr, nullptr);
     mpv_terminate_destroy(std::exchange(m_mpv, nullptr));
     m_folders.join();
@@ -209,6 +210,7 @@ void MpvPlayer::announceLearned()
 void MpvPlayer::drainEvents()
 {
     m_drainQueued = false;
+    drainStartEvents();
     bool loaded = false, atEnd = false, expanded = false, shutDown = false;
     std::vector<Report> reports;
     while (m_mpv && !shutDown) {
@@ -220,6 +222,8 @@ void MpvPlayer::drainEvents()
             fileStarted(static_cast<const mpv_event_start_file *>(event->data)->playlist_entry_id);
             break;
         case MPV_EVENT_FILE_LOADED:
+            m_started.partWay = m_startSet && m_started.engineId == m_startAtEngineId;
+            startLoaded(m_started.engineId);
             loaded = true;
             m_started.loaded = m_started.engineId != 0;
             m_switching = false; // the engine tells the new file's time from here on
@@ -230,6 +234,7 @@ void MpvPlayer::drainEvents()
         case MPV_EVENT_END_FILE: {
             const auto *end = static_cast<const mpv_event_end_file *>(event->data);
             expanded |= end->reason == MPV_END_FILE_REASON_REDIRECT;
+            startLoaded(end->playlist_entry_id);
             fileEnded(end->playlist_entry_id, end->reason, end->error, reports);
             break;
         }
@@ -295,6 +300,9 @@ void MpvPlayer::fileEnded(qint64 engineId, int reason, int error, std::vector<Re
                       : reason == MPV_END_FILE_REASON_STOP ? stopReason(engineId)
                       : reason == MPV_END_FILE_REASON_QUIT ? LeftBecause::PlayerLost
                                                            : LeftBecause::Unplayable;
+    // Started past its end: a song that began and ended at once, with no sample left to air.
+    if (ended.partWay && error == MPV_ERROR_NOTHING_TO_PLAY)
+        why = LeftBecause::Finished;
     // A load our command cut short ends as an error too, which says nothing of the file.
     const bool cutShort = m_leaving.remove(engineId) && why == LeftBecause::Unplayable;
     if (!ended.id)
@@ -607,7 +615,7 @@ void MpvPlayer::probeLikelyNext()
     m_probe.prefetch(files);
 }
 
-void MpvPlayer::playEntry(int position)
+void MpvPlayer::playEntry(int position, Long fromMs)
 {
     if (const QString why = refusal(position); !why.isEmpty()) {
         // The song on air plays on, and stays the entry the program reads as current.
@@ -618,7 +626,7 @@ void MpvPlayer::playEntry(int position)
         }
         throw PlayerError(why.toStdString());
     }
-    switchTo(engineIndex(position));
+    switchTo(engineIndex(position), fromMs);
     // Only after the switch: a song held at its end would go on to the next entry once released,
     // and the song that is leaving would be heard again for a moment.
     disarmStopAfterSong();
@@ -628,12 +636,59 @@ void MpvPlayer::playEntry(int position)
 }
 
 // Our command puts another entry on air: the one on air is skipped.
-void MpvPlayer::switchTo(int engineIndex)
+void MpvPlayer::switchTo(int engineIndex, Long fromMs)
 {
     if (onAir())
         markLeaving(LeftBecause::Skipped);
+    startNextAt(fromMs > 0 ? engineIdAt(engineIndex) : 0, fromMs);
     command({"playlist-play-index", QByteArray::number(engineIndex)});
     m_switching = true;
+}
+
+// The start is set for the load of that entry alone, as the engine opens it, before a sample of it
+// reaches the output: its start option set for the engine would hold for the next file too when
+// this one ends at once, and a loadfile's own options stay with the entry for every later start.
+void MpvPlayer::startNextAt(qint64 engineId, Long fromMs)
+{
+    if (m_startClient)
+        mpv_destroy(std::exchange(m_startClient, nullptr)); // its hold on a load, if any, goes with it
+    m_startAtEngineId = engineId;
+    m_startAtMs = fromMs;
+    m_startSet = false;
+    if (!engineId)
+        return;
+    m_startClient = mpv_create_client(m_mpv, "start-at");
+    if (!m_startClient)
+        return;
+    mpv_set_wakeup_callback(m_startClient, &MpvPlayer::wakeUp, this);
+    mpv_hook_add(m_startClient, 0, "on_load", 0);
+}
+
+void MpvPlayer::drainStartEvents()
+{
+    while (m_startClient) {
+        const mpv_event *event = mpv_wait_event(m_startClient, 0);
+        if (event->event_id == MPV_EVENT_NONE)
+            break;
+        if (event->event_id != MPV_EVENT_HOOK)
+            continue;
+        const quint64 hook = static_cast<const mpv_event_hook *>(event->data)->id;
+        const bool ours = engineIdAt(int(integer("playlist-playing-pos", -1))) == m_startAtEngineId;
+        if (ours) {
+            const QByteArray seconds = QByteArray::number(m_startAtMs / 1000.0, 'f', 3);
+            m_startSet = mpv_set_property_string(m_startClient, "file-local-options/start", seconds.constData()) >= 0;
+        }
+        mpv_hook_continue(m_startClient, hook);
+        if (ours)
+            mpv_destroy(std::exchange(m_startClient, nullptr));
+    }
+}
+
+// The entry started part-way has loaded, or ended before it could: no load is held for it any more.
+void MpvPlayer::startLoaded(qint64 engineId)
+{
+    if (engineId && engineId == m_startAtEngineId)
+        startNextAt(0, 0);
 }
 
 void MpvPlayer::stopAfterSong()
@@ -658,6 +713,7 @@ void MpvPlayer::stopNow()
     if (onAir())
         markLeaving(LeftBecause::Stopped);
     command({"stop", "keep-playlist"});
+    startNextAt(0, 0);
     m_switching = false;
     disarmStopAfterSong();
 }
@@ -743,11 +799,13 @@ void MpvPlayer::AppendEntry(EntryId id, const QString &path)
     m_rewrite->append({id, path});
 }
 
-void MpvPlayer::StartPlayback()
+void MpvPlayer::StartPlayback() { StartPlaybackAt(0); }
+
+void MpvPlayer::StartPlaybackAt(Long ms)
 {
     flush();
     if (m_mpv && m_position < m_entries.size())
-        playEntry(m_position);
+        playEntry(m_position, ms);
 }
 
 Long MpvPlayer::PlayState()

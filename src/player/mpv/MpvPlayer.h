@@ -52,6 +52,7 @@ public:
     Long IsRunning() override;
     void ClearPlaylist() override;
     void StartPlayback() override;
+    void StartPlaybackAt(Long ms) override;
     Long PlayState() override;
     Long Position() override;
     Long PlaylistPosition() override;
@@ -107,6 +108,7 @@ private:
         EntryId id = 0;
         bool loaded = false;
         bool began = false;
+        bool partWay = false; // loaded to start after its beginning
     };
 
     void start(const QString &audioOutput);
@@ -145,8 +147,11 @@ private:
 
     QString refusal(int position); // why the engine cannot play the entry; empty when it can
     void probeLikelyNext();
-    void playEntry(int position);
-    void switchTo(int engineIndex);
+    void playEntry(int position, Long fromMs = 0);
+    void switchTo(int engineIndex, Long fromMs = 0);
+    void startNextAt(qint64 engineId, Long fromMs);
+    void drainStartEvents();
+    void startLoaded(qint64 engineId);
     void step(int delta); // skips on air; stopped, only the position moves
     void stopAfterSong();
     void stopNow();
@@ -179,6 +184,12 @@ private:
     // Our command switched the engine to another entry that has not loaded yet: until it has,
     // the engine still tells the time of the song it left.
     bool m_switching = false; // 40157: the engine stops when the song on air ends
+    // A start part-way: the entry, until it has loaded or ended, and where it starts. A client of
+    // the engine of its own holds the load of it until the start is set, then goes.
+    qint64 m_startAtEngineId = 0;
+    Long m_startAtMs = 0;
+    bool m_startSet = false;
+    mpv_handle *m_startClient = nullptr;
     Long m_startupOption = 0;
     Long m_flags[4] = {};
     ProbeAhead m_probe;
