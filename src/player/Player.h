@@ -101,8 +101,8 @@ public:
     virtual void ClearPlaylist() = 0;
     virtual void StartPlayback() = 0;
     // Like StartPlayback, but the song starts `ms` milliseconds in, so the first sample heard is
-    // there (no audible start from 0 before a seek); beyond the song's end it behaves as a start
-    // of the song that ends at once.
+    // there (no audible start from 0 before a seek); beyond the song's end the entry begins and
+    // leaves as Finished at once: it is a song that had aired, not one the engine passed over.
     virtual void StartPlaybackAt(Long ms) = 0;
     virtual Long PlayState() = 0;
     virtual Long Position() = 0; // milliseconds into the current song
