@@ -600,6 +600,7 @@ void MpvPlayer::probeLikelyNext()
 void MpvPlayer::playEntry(int position)
 {
     if (const QString why = refusal(position); !why.isEmpty()) {
+        m_problems.insert(m_entries[position].id, why);
         // The song on air plays on, and stays the entry the program reads as current.
         if (onAir()) {
             const int entry = currentEntry();
