@@ -136,9 +136,9 @@ void Broadcast::startQueue()
 
 // The call that plays the row's entry; a refusal of its file marks the row, a refusal for any
 // other cause (the player lost or not answering) marks nothing.
-void Broadcast::playAsked(int row, const std::function<void()> &call)
+void Broadcast::playAsked(int index, const std::function<void()> &call)
 {
-    m_asked = row >= 0 && row < int(m_rows.size()) ? m_rows[size_t(row)].id : 0;
+    m_asked = index >= 0 && index < int(m_rows.size()) ? m_rows[size_t(index)].id : 0;
     try {
         call();
     } catch (const player::PlayerError &) {
