@@ -372,6 +372,7 @@ void frmMain::wire()
         showSkipped(id);
     });
     connect(&m_broadcast, &broadcast::Broadcast::skipCleared, this, &frmMain::showSkipped);
+    connect(&m_broadcast, &broadcast::Broadcast::refused, this, &frmMain::showSkipped);
     connect(&m_broadcast, &broadcast::Broadcast::learned, this,
             entry([this](const QList<player::EntryId> &ids) { learned(ids); }));
     connect(&Winamp, &player::Player::PlaylistChanged, this, entry([this] { followPlayerList(); }));

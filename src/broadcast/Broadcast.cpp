@@ -13,6 +13,8 @@ Broadcast::Broadcast(player::Player &player, QObject *parent) : QObject(parent),
     connect(&player, &player::Player::EntryLeft, this, &Broadcast::entryLeft);
     connect(&player, &player::Player::PlaylistInfoChange, this,
             [this](const QList<EntryId> &ids) { infoLearned(ids, true); });
+    // A player that checks the file after the call returned (the daemon's) refuses it here.
+    connect(&player, &player::Player::Failure, this, [this] { markRefused(m_asked); });
 }
 
 int Broadcast::rowOf(EntryId id) const { return id ? m_rowOf.value(id) : 0; }
@@ -128,8 +130,31 @@ void Broadcast::startQueue()
 {
     m_stopArmed = false;
     m_player.setPlaylistPosition(0);
-    m_player.StartPlayback();
+    playAsked(0, [this] { m_player.StartPlayback(); });
     m_queue = Queue::Playing;
+}
+
+// The call that plays the row's entry; a refusal of its file marks the row, a refusal for any
+// other cause (the player lost or not answering) marks nothing.
+void Broadcast::playAsked(int index, const std::function<void()> &call)
+{
+    m_asked = index >= 0 && index < int(m_rows.size()) ? m_rows[size_t(index)].id : 0;
+    try {
+        call();
+    } catch (const player::PlayerError &) {
+        markRefused(m_asked);
+        throw;
+    }
+}
+
+// The player says why it refused the entry's file until the entry airs: the command's own
+// failure names the file, so the mark comes without a word.
+void Broadcast::markRefused(EntryId id)
+{
+    if (!rowOf(id) || m_skipped.contains(id) || id == m_player.OnAirEntry() || m_player.entryInfo(id).problem.isEmpty())
+        return;
+    m_skipped.insert(id);
+    emit refused(id);
 }
 
 void Broadcast::stop()
@@ -197,7 +222,7 @@ Broadcast::PlayResult Broadcast::play()
         return PlayResult::AlreadyOnAir;
     m_stopArmed = false;
     m_player.setPlaylistPosition(row - 1);
-    m_player.SendCommand(player::PlayCommand);
+    playAsked(row - 1, [this] { m_player.SendCommand(player::PlayCommand); });
     return PlayResult::Started;
 }
 
@@ -208,7 +233,7 @@ bool Broadcast::playRow(int row)
         return false;
     m_stopArmed = false;
     m_player.setPlaylistPosition(row - 1);
-    m_player.StartPlayback();
+    playAsked(row - 1, [this] { m_player.StartPlayback(); });
     return true;
 }
 

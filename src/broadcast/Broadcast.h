@@ -8,6 +8,7 @@
 #include <QList>
 #include <QObject>
 #include <QSet>
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -49,7 +50,7 @@ public:
     // of each row kept. What follows the song on air and where "Play" goes on follow as for an edit.
     std::vector<Row> followPlayer();
 
-    // The player passed over the entry's file without airing it; until the entry airs or its row goes.
+    // The player passed over or refused the entry's file; until the entry airs or its row goes.
     bool isSkipped(EntryId id) const { return m_skipped.contains(id); }
 
     EntryId onAir() const { return m_onAir; }
@@ -107,6 +108,9 @@ signals:
     void skipped(player::EntryId id, const QString &notice);
     // A row passed over before has aired.
     void skipCleared(player::EntryId id);
+    // The player refused the row's file when it was played: marked skipped, the refusal told by
+    // the command that met it.
+    void refused(player::EntryId id);
 
 private:
     void entryBegan(EntryId id);
@@ -118,6 +122,8 @@ private:
     void reindex();
     QHash<EntryId, int> follow(std::vector<Row> rows); // the rows' places before
     void learnNewRows(const QHash<EntryId, int> &before);
+    void playAsked(int index, const std::function<void()> &call); // index: the row - 1
+    void markRefused(EntryId id);
 
     player::Player &m_player;
     std::vector<Row> m_rows;
@@ -125,6 +131,7 @@ private:
     EntryId m_onAir = 0;
     EntryId m_onAirNext = 0; // the row that took the place of the song on air, once its row is gone
     QSet<EntryId> m_skipped;
+    EntryId m_asked = 0; // the entry last asked to play: the daemon may refuse its file later
     // Where "Play" goes on: after m_resume, or at it when its own row is gone (m_resumeAt).
     std::optional<EntryId> m_resume;
     bool m_resumeAt = false;

@@ -1,6 +1,7 @@
 // A broadcast run from the main window against each real player: the embedded
 // engine and a private Music Player Daemon. The contract is the same for both.
 #include "BroadcastWindow.h"
+#include "CarriedOut.h"
 #include "DropFiles.h"
 #include "MpdDaemon.h"
 #include "OnAirPosition.h"
@@ -526,6 +527,63 @@ TEST_P(Broadcast, AnUnplayableRowIsANoticeAndTheNextClicksDoWhatTheyDo)
     EXPECT_TRUE(notices().isEmpty());
 }
 
+// A row whose file the player refuses when it is played is named by the refusal alone and
+// struck through; the song on air plays on, and the mark goes once the row airs.
+TEST_P(Broadcast, ARowRefusedWhenPlayedIsMarkedUntilItAirs)
+{
+    const QString gone = tones.make("gone.ogg", 3), kept = tones.folder() + "/kept.ogg";
+    const QString folder = tones.folder() + "/dir.flac";
+    ASSERT_TRUE(QDir().mkdir(folder) && QFile::copy(gone, kept));
+    const struct {
+        const char *what;
+        std::function<void()> add; // the second row
+        QString restored;          // made playable, then played again
+    } cases[] = {
+        {"a folder named like a song", [&] { drop({folder}); }, {}},
+        {"a file removed since the player took it",
+         [&] {
+             drop({gone});
+             ASSERT_TRUE(
+                 QTest::qWaitFor([&] { return carriedOut(player()) && player().PlaylistLength() == 2; }, Patience));
+             ASSERT_TRUE(QFile::remove(gone));
+         },
+         gone},
+        {"a typed name the player cannot take",
+         [&] {
+             dialogs.answers.push_back(QStringLiteral("C:\\vb\\Mou_Lipis.mp3")); // the input box's own offer
+             form->Toolbar_ButtonClick(1);                                       // Add File
+         },
+         {}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        form->mnuPlsClear_Click();
+        form->notices().dismissAll();
+        drop({this->c});
+        c.add();
+        ASSERT_EQ(form->pls.ListCount, 2);
+        if (!air().playing)
+            form->cmdStartQueue_Click();
+        ASSERT_TRUE(waitAir(this->c));
+        form->pls.SelectIndex(2);
+        form->pls.Play(2); // a double-click
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !notices().isEmpty(); }, Patience));
+        EXPECT_TRUE(QTest::qWaitFor([&] { return form->pls.Skipped(2); }, Patience));
+        EXPECT_FALSE(form->pls.Skipped(1));
+        EXPECT_TRUE(playsOn(this->c));
+        EXPECT_EQ(notices().size(), 1) << said(); // the refusal, no second word of a skip
+        EXPECT_EQ(form->notices().all()[0].severity, app::Notices::Severity::Error);
+        if (c.restored.isEmpty())
+            continue;
+        ASSERT_TRUE(QFile::copy(kept, c.restored));
+        form->pls.SelectIndex(2);
+        form->pls.Play(2);
+        EXPECT_TRUE(waitAir(c.restored));
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !form->pls.Skipped(2); }, Patience));
+    }
+    EXPECT_TRUE(dialogs.messages.empty()) << said();
+}
+
 // A shared daemon: another client's edit becomes the window's rows, each row still its own song
 // (its title, its entry), and a row played afterwards airs its own song.
 TEST_P(Broadcast, AnotherClientsEditOfASharedDaemonBecomesTheRows)
@@ -690,19 +748,23 @@ TEST(BroadcastStartUp, OnADaemonOnAirTheSongPlaysOnAndTheWindowTakesOver)
     EXPECT_TRUE(dialogs.messages.empty() && form.notices().isEmpty());
 }
 
-// A playout server that stops answering while a song airs: its failure is a notice, and the
-// operator's clicks meanwhile reach the window and do what they do.
+// A playout server that stops answering while a song airs: its failure is a notice, the status
+// bar says the queue is not playing, and the operator's clicks meanwhile reach the window and do
+// what they do. A row played while the daemon is lost is not marked, though its file is gone:
+// nothing refused the file.
 TEST(BroadcastDaemon, AStoppedDaemonIsANoticeAndTheClicksMeanwhileReachTheWindow)
 {
     ToneFiles tones;
-    const QString c = tones.make("c.ogg", 40, "Gamma"), a = tones.make("a.ogg", 40, "Alpha");
+    const QString c = tones.make("c.ogg", 40, "Gamma"), a = tones.make("a.ogg", 40, "Alpha"),
+                  gone = tones.make("gone.ogg", 3);
     BroadcastWindow w("mpd");
-    w.drop({c, a});
+    w.drop({c, a, gone});
     w.form->cmdStartQueue->click();
     const auto onAir = [&](const QString &file) {
         return w.player().PlayState() == player::Playing && w.player().CurrentFileName() == file;
     };
-    ASSERT_TRUE(QTest::qWaitFor([&] { return onAir(c); }, Patience));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return onAir(c) && carriedOut(w.player()); }, Patience));
+    ASSERT_TRUE(QFile::remove(gone));
 
     w.engine.daemon->freeze();
     w.form->cmdSkipNext->click();
@@ -710,16 +772,28 @@ TEST(BroadcastDaemon, AStoppedDaemonIsANoticeAndTheClicksMeanwhileReachTheWindow
     EXPECT_TRUE(w.form->notices().all()[0].text.contains("did not answer"))
         << w.form->notices().all()[0].text.toStdString();
     EXPECT_TRUE(w.dialogs.messages.empty());
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] { return w.form->statusPanels[2]->text() == "Player lost: the queue is not playing."; }, Patience))
+        << w.form->statusPanels[2]->text().toStdString();
 
     // Clicks while the daemon is still stopped reach the window and do what it does.
     w.form->cmdStopAll->click();
     EXPECT_EQ(w.form->statusPanels[2]->text(), "Stopped queue.");
-    w.form->pls.rowMouseDown(2, stdSS::LeftButton, 0, 30, 30);
-    w.form->pls.rowMouseUp(2, stdSS::LeftButton, 0, 30, 30);
-    w.form->pls.rowDoubleClick(2);
+    const auto doubleClick = [&](int row) {
+        w.form->pls.rowMouseDown(ui::Integer(row), stdSS::LeftButton, 0, 30, 30);
+        w.form->pls.rowMouseUp(ui::Integer(row), stdSS::LeftButton, 0, 30, 30);
+        w.form->pls.rowDoubleClick(ui::Integer(row));
+    };
+    doubleClick(2);
     EXPECT_EQ(w.form->pls.Selected, 2);
     EXPECT_EQ(w.form->pls.Playing, 2);
+    const qsizetype said = w.form->notices().all().size();
+    doubleClick(3);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return w.form->notices().all().size() > said; }, Patience));
     w.engine.daemon->thaw();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return w.player().IsRunning() && carriedOut(w.player()); }, Patience));
+    QTest::qWait(500); // what the daemon says once found again
+    EXPECT_FALSE(w.form->pls.Skipped(3));
 
     EXPECT_TRUE(w.dialogs.messages.empty());
 }

@@ -9,12 +9,14 @@
 #include "RowGestures.h"
 #include "ScriptedDialogs.h"
 #include "TestFolder.h"
+#include "app/NoticeStrip.h"
 #include "app/frmMain.h"
 #include "asrun/AsRunLog.h"
 #include "mci/device/MciInterpreter.h"
 
 #include <QDir>
 #include <QFileInfo>
+#include <QLabel>
 #include <QSignalSpy>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -204,8 +206,6 @@ TEST_P(OnAir, ADaemonThatStopsAnsweringHoldsUpNoClickAndTheirEffectFollowsItsRet
 // that row airs it again from its start.
 TEST_P(OnAir, AFileThePlayerPassesOverIsNamedMarkedLoggedAndTheRowInItsPlacePlaysAgain)
 {
-    if (path->daemon())
-        GTEST_SKIP() << "the daemon does not tell which entry it could not decode";
     const QTemporaryDir logFolder = testFolder("onair-asrun");
     asrun::AsRunLog log(logFolder.path());
     form->keepAsRunLog(log);
@@ -218,7 +218,7 @@ TEST_P(OnAir, AFileThePlayerPassesOverIsNamedMarkedLoggedAndTheRowInItsPlacePlay
         }
         return rows;
     };
-    const SignalSong first = song("first.wav", 1, 311), next = song("next.wav", 3, 523);
+    const SignalSong first = song("first.wav", 2, 311), next = song("next.wav", 3, 523);
     const RefusedFiles refused;
     for (const RefusedFiles::Kind &kind : refused.kinds()) {
         SCOPED_TRACE(kind.what.toStdString());
@@ -228,8 +228,9 @@ TEST_P(OnAir, AFileThePlayerPassesOverIsNamedMarkedLoggedAndTheRowInItsPlacePlay
         drop({first.path, kind.path, next.path});
         const player::EntryId skippedId = form->pls.ItemId(2), nextId = form->pls.ItemId(3);
         QSignalSpy began(&player(), &player::Player::EntryBegan);
-        const auto recorder = path->record();
         form->cmdStartQueue_Click();
+        waitOnAir(first);
+        const auto recorder = path->record(); // the daemon's stream serves only while it plays
         ASSERT_TRUE(QTest::qWaitFor([&] { return began.count() >= 2 && onAir(next); }, Patience));
         QTest::qWait(500);
 
@@ -238,6 +239,7 @@ TEST_P(OnAir, AFileThePlayerPassesOverIsNamedMarkedLoggedAndTheRowInItsPlacePlay
         const auto said = form->notices().all();
         ASSERT_EQ(said.size(), 1) << form->notices().summary().toStdString();
         EXPECT_EQ(said[0].text, "\u201c" + QFileInfo(kind.path).fileName() + "\u201d was skipped: " + problem);
+        EXPECT_EQ(form->noticeStrip->text->toolTip(), said[0].text);
         EXPECT_TRUE(form->pls.Skipped(2));
         EXPECT_FALSE(form->pls.Skipped(1) || form->pls.Skipped(3));
 
@@ -250,10 +252,16 @@ TEST_P(OnAir, AFileThePlayerPassesOverIsNamedMarkedLoggedAndTheRowInItsPlacePlay
             << "the row that aired in place of the skipped one did not play again";
         QTest::qWait(700);
         const AirCheck air(recorder->stop(), songs);
-        const auto nextAired = air.aired(index(next));
-        ASSERT_EQ(nextAired.size(), 2u) << air.describe().toStdString();
-        EXPECT_EQ(nextAired[0].first, 0) << air.describe().toStdString();
-        EXPECT_EQ(nextAired[1].first, 0) << air.describe().toStdString();
+        // Where each airing of the next row began: a stretch that goes on where the one before
+        // ended is the same airing, broken by a gap of a busy machine.
+        std::vector<qint64> starts;
+        qint64 end = -2;
+        for (const AirCheck::Piece &p : air.aired(index(next))) {
+            if (p.first != end + 1)
+                starts.push_back(p.first);
+            end = p.last;
+        }
+        EXPECT_EQ(starts, (std::vector<qint64>{0, 0})) << air.describe().toStdString();
         EXPECT_TRUE(air.faults(AirCheck::Kind::LostStart).empty()) << air.describe().toStdString();
         EXPECT_TRUE(dialogs.messages.empty());
         EXPECT_EQ(form->notices().all().size(), 1) << form->notices().summary().toStdString();

@@ -13,9 +13,9 @@ AirPath::AirPath(const QString &engine, DaemonOutput output)
             m_stream = std::make_unique<HttpdStream>();
             m_daemon = std::make_unique<MpdDaemon>(m_stream->config());
         }
-        qputenv("MPD_HOST", m_daemon->socketPath().toUtf8());
-        m_player = std::make_unique<player::MpdPlayer>();
-        qunsetenv("MPD_HOST");
+        // Given, not left in the environment: the binding reconnects to it after a loss.
+        m_player = std::make_unique<player::MpdPlayer>(nullptr,
+                                                       player::MpdOptions{.address = {.host = m_daemon->socketPath()}});
     } else {
         m_sink = std::make_unique<PulseSink>();
         m_sink->useAsDefault();

@@ -18,9 +18,9 @@ struct PlayerEngine {
         PlayerEngine e;
         if (kind == "mpd") {
             e.daemon = std::make_unique<MpdDaemon>();
-            qputenv("MPD_HOST", e.daemon->socketPath().toUtf8());
-            e.player = std::make_unique<player::MpdPlayer>();
-            qunsetenv("MPD_HOST");
+            // Given, not left in the environment: the binding reconnects to it after a loss.
+            e.player = std::make_unique<player::MpdPlayer>(
+                nullptr, player::MpdOptions{.address = {.host = e.daemon->socketPath()}});
         } else {
             e.player = std::make_unique<player::MpvPlayer>(nullptr, QStringLiteral("null"));
         }

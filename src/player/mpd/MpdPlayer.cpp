@@ -158,6 +158,8 @@ void MpdPlayer::adopt(const MpdSnapshot &known)
     m_viewStale = true;
     m_tagsAsked = QSet<EntryId>(m_tagsToAsk.begin(), m_tagsToAsk.end());
     m_refreshAsked = false;
+    if (!m_refused.isEmpty())
+        m_refused.removeIf([this](const auto &refused) { return !rowOf(refused.key()); });
     if (m_closed)
         return;
     // Told after the snapshot is adopted, so that reads in the handlers agree.
@@ -416,6 +418,8 @@ void MpdPlayer::StartPlaybackAt(Long ms)
         const QString local = problemOf(r.path);
         const QString problem = local.isEmpty() ? r.refusal : local;
         if (!problem.isEmpty()) {
+            if (!local.isEmpty())
+                m_refused.insert(r.id, local);
             if (s.state != Stopped)
                 make(Call::Select, -1); // the song on air is the current entry again
             throw PlayerError(problem.toStdString());
@@ -544,7 +548,7 @@ EntryInfo MpdPlayer::entryInfo(EntryId id)
         return {};
     if (r->seconds < 0)
         askTags(id);
-    return {r->path, r->title, r->seconds, r->problem};
+    return {r->path, r->title, r->seconds, r->problem.isEmpty() ? m_refused.value(id) : r->problem};
 }
 
 } // namespace player

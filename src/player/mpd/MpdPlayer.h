@@ -134,6 +134,7 @@ private:
     QSet<EntryId> m_tagsAsked;  // since the last snapshot
     QList<EntryId> m_tagsToAsk; // on the next turn of the event loop
     bool m_refreshAsked = false;
+    QHash<EntryId, QString> m_refused; // names refused here, before the session could say so
     bool m_closed = false;
 
     Long m_startupOption = 0;

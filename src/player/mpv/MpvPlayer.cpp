@@ -618,6 +618,7 @@ void MpvPlayer::probeLikelyNext()
 void MpvPlayer::playEntry(int position, Long fromMs)
 {
     if (const QString why = refusal(position); !why.isEmpty()) {
+        m_problems.insert(m_entries[position].id, why);
         // The song on air plays on, and stays the entry the program reads as current.
         if (onAir()) {
             const int entry = currentEntry();
