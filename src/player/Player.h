@@ -66,7 +66,7 @@ enum State : Long { Stopped = 0, Playing = 1, Paused = 3 };
 // to another entry they are 0 until it has loaded, never the time of the song it left.
 //
 // Playing an entry whose file cannot be played throws a PlayerError that names the
-// file, at once, and leaves the song on air as it was; skipping passes over such
+// file, at once, sets entryInfo(id).problem and leaves the song on air as it was; skipping passes over such
 // entries. A failure is thrown by the call that met it, never kept for a later one;
 // a binding that carries a call out after it returned (the daemon's) reports what
 // failed then through Failure, once.
