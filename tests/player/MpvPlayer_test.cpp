@@ -377,7 +377,7 @@ TEST(MpvPlayerEntries, EachEntryBeginsAndLeavesOnceWithItsReason)
     ToneFiles tones;
     const QString shortSong = tones.make("short.ogg", 1), song = tones.make("song.ogg", 30),
                   other = tones.make("other.ogg", 30), empty = tones.folder() + "/empty.ogg",
-                  tenth = tones.make("tenth.flac", 0.1);
+                  tenth = tones.make("tenth.flac", 0.1), gone = tones.folder() + "/gone.ogg";
     QFile(empty).open(QIODevice::WriteOnly);
     using Act = std::function<void(MpvPlayer &)>;
     constexpr std::nullopt_t began = std::nullopt;
@@ -407,6 +407,10 @@ TEST(MpvPlayerEntries, EachEntryBeginsAndLeavesOnceWithItsReason)
          {song, other},
          [](MpvPlayer &p) { p.StartPlayback(); },
          {{0, began}, {0, LeftBecause::Skipped}, {0, began}}},
+        {"Next over a file that is gone",
+         {song, gone, other},
+         [](MpvPlayer &p) { p.NextTrack(); },
+         {{0, began}, {1, LeftBecause::Unplayable}, {0, LeftBecause::Skipped}, {2, began}}},
         {"stopped", {song, other}, [](MpvPlayer &p) { p.StopPlayback(); }, {{0, began}, {0, LeftBecause::Stopped}}},
         {"a tenth of a second of tone",
          {tenth, song},

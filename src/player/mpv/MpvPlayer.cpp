@@ -912,12 +912,24 @@ void MpvPlayer::step(int delta)
     // engine cannot play are passed over, as the daemon passes over files it refused.
     const int count = int(m_entries.size()) + (m_ghost >= 0 ? 1 : 0);
     int target = currentEntry() + delta;
-    while (target >= 0 && target < count && target != m_ghost && !refusal(positionOf(target)).isEmpty())
-        target += delta;
-    if (target >= 0 && target < count) {
-        switchTo(target);
-        m_position = positionOf(target);
-        m_onGhost = false;
+    QList<std::pair<EntryId, QString>> passed;
+    for (; target >= 0 && target < count && target != m_ghost; target += delta) {
+        const int position = positionOf(target);
+        const QString why = refusal(position);
+        if (why.isEmpty())
+            break;
+        passed.append({m_entries[position].id, why});
+    }
+    if (target < 0 || target >= count)
+        return;
+    switchTo(target);
+    m_position = positionOf(target);
+    m_onGhost = false;
+    // Told like an entry the engine itself passed over, once the command has returned.
+    for (const auto &[id, why] : std::as_const(passed)) {
+        m_problems.insert(id, why);
+        QMetaObject::invokeMethod(
+            this, [this, id] { emit EntryLeft(id, LeftBecause::Unplayable); }, Qt::QueuedConnection);
     }
 }
 
