@@ -45,10 +45,10 @@ int runBenchmarks()
     QObject::connect(&core, &broadcast::Broadcast::began, [&] { began.push_back(ArrivalClock::now()); });
     nowplaying::NowPlaying nowPlaying(
         core, player,
-        {{nowplaying::OutputSpec::Kind::Http, icecast.url("/admin/metadata?mode=updinfo&song={title}"), {}},
-         {nowplaying::OutputSpec::Kind::Http, hook.url("/hook"), R"({"title":"{title}","next":"{next}"})"},
-         {nowplaying::OutputSpec::Kind::Udp, rds.address(), "RT={title:64}\\r\\n"},
-         {nowplaying::OutputSpec::Kind::File, file, "{title}"}},
+        {{nowplaying::OutputSetting::Kind::Http, icecast.url("/admin/metadata?mode=updinfo&song={title}"), {}},
+         {nowplaying::OutputSetting::Kind::Http, hook.url("/hook"), R"({"title":"{title}","next":"{next}"})"},
+         {nowplaying::OutputSetting::Kind::Udp, rds.address(), "RT={title:64}\\r\\n"},
+         {nowplaying::OutputSetting::Kind::File, file, "{title}"}},
         5000);
     std::vector<broadcast::Broadcast::Row> rows;
     for (int i = 0; i < Songs; ++i)

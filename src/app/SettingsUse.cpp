@@ -46,16 +46,16 @@ int endAlertSeconds(const settings::Settings &settings)
     return settings.value(EndAlert) == u"on" ? settings.value(EndAlertSeconds).toInt() : 0;
 }
 
-QList<nowplaying::OutputSpec> nowPlayingOutputs(const settings::Settings &settings)
+QList<nowplaying::OutputSetting> nowPlayingOutputs(const settings::Settings &settings)
 {
-    using Kind = nowplaying::OutputSpec::Kind;
+    using Kind = nowplaying::OutputSetting::Kind;
     const struct {
         const char *name, *target, *text;
         Kind kind;
     } kinds[] = {{"file", "path", "text", Kind::File},
                  {"http", "url", "body", Kind::Http},
                  {"udp", "address", "text", Kind::Udp}};
-    QList<nowplaying::OutputSpec> outputs;
+    QList<nowplaying::OutputSetting> outputs;
     for (const auto &k : kinds)
         for (int slot = 1; slot <= NowPlayingSlots; ++slot)
             if (const QString target = settings.value(nowPlaying(k.name, slot, k.target)); !target.isEmpty())

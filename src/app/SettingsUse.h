@@ -2,7 +2,7 @@
 
 #include "asrun/AsRunLog.h"
 #include "mci/device/MediaDeviceOptions.h"
-#include "nowplaying/OutputSpec.h"
+#include "nowplaying/OutputSetting.h"
 #include "player/PlayerFactory.h"
 #include "settings/Settings.h"
 #include "watch/AirWatch.h"
@@ -17,7 +17,7 @@ asrun::AsRunLog::Options asRunOptions(const settings::Settings &settings);
 // The seconds before a song's end at which the screen reader is to say so; 0: never.
 int endAlertSeconds(const settings::Settings &settings);
 // The now-playing outputs the slots name, in the table's order; slots without a place are left out.
-QList<nowplaying::OutputSpec> nowPlayingOutputs(const settings::Settings &settings);
+QList<nowplaying::OutputSetting> nowPlayingOutputs(const settings::Settings &settings);
 watch::AirWatch::Options deadAirOptions(const settings::Settings &settings);
 // The daemon at host and port (empty: libmpdclient's default socket, then localhost; 6600).
 player::MpdAddress daemonAddress(const QString &host, const QString &port, const QString &password);

@@ -7,12 +7,12 @@
 
 namespace nowplaying {
 
-NowPlaying::NowPlaying(const broadcast::Broadcast &core, player::Player &player, const QList<OutputSpec> &outputs,
+NowPlaying::NowPlaying(const broadcast::Broadcast &core, player::Player &player, const QList<OutputSetting> &outputs,
                        int timeoutMs, QObject *parent)
     : QObject(parent), m_core(core), m_player(player)
 {
-    for (const OutputSpec &spec : outputs) {
-        std::unique_ptr<Output> output = makeOutput(spec, timeoutMs);
+    for (const OutputSetting &setting : outputs) {
+        std::unique_ptr<Output> output = makeOutput(setting, timeoutMs);
         if (!output)
             continue;
         const QString source = QStringLiteral("now playing %1").arg(m_outputs.size() + 1);
@@ -34,18 +34,18 @@ NowPlaying::NowPlaying(const broadcast::Broadcast &core, player::Player &player,
 
 NowPlaying::~NowPlaying() = default;
 
-std::unique_ptr<Output> NowPlaying::makeOutput(const OutputSpec &spec, int timeoutMs)
+std::unique_ptr<Output> NowPlaying::makeOutput(const OutputSetting &setting, int timeoutMs)
 {
-    if (spec.target.trimmed().isEmpty())
+    if (setting.target.trimmed().isEmpty())
         return nullptr;
-    const Template text = Template::parse(spec.text);
-    switch (spec.kind) {
-    case OutputSpec::Kind::File:
-        return std::make_unique<FileOutput>(spec.target, text);
-    case OutputSpec::Kind::Http:
-        return std::make_unique<HttpOutput>(Template::parse(spec.target), text, timeoutMs);
-    case OutputSpec::Kind::Udp:
-        return std::make_unique<UdpOutput>(spec.target, text);
+    const Template text = Template::parse(setting.text);
+    switch (setting.kind) {
+    case OutputSetting::Kind::File:
+        return std::make_unique<FileOutput>(setting.target, text);
+    case OutputSetting::Kind::Http:
+        return std::make_unique<HttpOutput>(Template::parse(setting.target), text, timeoutMs);
+    case OutputSetting::Kind::Udp:
+        return std::make_unique<UdpOutput>(setting.target, text);
     }
     return nullptr;
 }

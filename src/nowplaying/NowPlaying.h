@@ -2,7 +2,7 @@
 
 #include "broadcast/Broadcast.h"
 #include "nowplaying/Output.h"
-#include "nowplaying/OutputSpec.h"
+#include "nowplaying/OutputSetting.h"
 #include "nowplaying/Song.h"
 
 #include <QObject>
@@ -20,12 +20,12 @@ class NowPlaying : public QObject {
     Q_OBJECT
 
 public:
-    NowPlaying(const broadcast::Broadcast &core, player::Player &player, const QList<OutputSpec> &outputs,
+    NowPlaying(const broadcast::Broadcast &core, player::Player &player, const QList<OutputSetting> &outputs,
                int timeoutMs, QObject *parent = nullptr);
     ~NowPlaying() override;
 
-    // The output a spec stands for; nullptr when it names no place.
-    static std::unique_ptr<Output> makeOutput(const OutputSpec &spec, int timeoutMs);
+    // The output a setting stands for; nullptr when it names no place.
+    static std::unique_ptr<Output> makeOutput(const OutputSetting &setting, int timeoutMs);
 
     // The song that began last; nothing before the first.
     const std::optional<Song> &song() const { return m_song; }

@@ -22,7 +22,7 @@ TEST(NowPlayingNotices, AFailingOutputIsSaidOnceAndGoesWhenItWorksAgain)
     form.endProgram = [] {};
     form.Form_Load();
     nowplaying::NowPlaying nowPlaying(form.core(), player,
-                                      {{nowplaying::OutputSpec::Kind::File, folder + "/on-air.json", "{title}"}}, 5000);
+                                      {{nowplaying::OutputSetting::Kind::File, folder + "/on-air.json", "{title}"}}, 5000);
     form.keepNowPlaying(nowPlaying);
     ASSERT_EQ(dropFiles(form.pls, {"/m/a.ogg", "/m/b.ogg", "/m/c.ogg"}), 0);
 

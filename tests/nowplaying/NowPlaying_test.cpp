@@ -13,8 +13,8 @@
 #include <gtest/gtest.h>
 
 using nowplaying::NowPlaying;
-using nowplaying::OutputSpec;
-using Kind = nowplaying::OutputSpec::Kind;
+using nowplaying::OutputSetting;
+using Kind = nowplaying::OutputSetting::Kind;
 
 namespace {
 
@@ -39,7 +39,7 @@ struct Air {
     std::unique_ptr<NowPlaying> nowPlaying;
     const QDateTime start{QDate(2026, 12, 17), QTime(14, 0)};
 
-    Air(const QList<OutputSpec> &outputs, const std::vector<Song> &songs, int timeoutMs = 60000)
+    Air(const QList<OutputSetting> &outputs, const std::vector<Song> &songs, int timeoutMs = 60000)
     {
         nowPlaying = std::make_unique<NowPlaying>(core, player, outputs, timeoutMs);
         nowPlaying->clock = [this] { return start; };
