@@ -182,7 +182,7 @@ TEST_F(AsRunLogTest, TwoProgramsAppendingToOneFileNeverMixTheirRows)
 {
     constexpr int Rows = 200;
     const auto program = [&](char name) {
-        AsRunLog log({folder(), stateFolder(), QString(name)});
+        AsRunLog log({folder(), stateFolder(), QString(name), clock.clock(), clock.steady()});
         const QString title = QString(20000, QLatin1Char(name)); // rows far longer than a pipe's atomic write
         for (int i = 0; i < Rows; ++i) {
             log.begin({QByteArray("/music/") + name, title + QString::number(i), 1});
