@@ -262,6 +262,10 @@ TEST_P(OnAir, AFileThePlayerPassesOverIsNamedMarkedLoggedAndTheRowInItsPlacePlay
             end = p.last;
         }
         EXPECT_EQ(starts, (std::vector<qint64>{0, 0})) << air.describe().toStdString();
+        // The song before the skipped file keeps its end: the engine lets nothing of it go.
+        const auto firstAired = air.aired(index(first));
+        ASSERT_FALSE(firstAired.empty()) << air.describe().toStdString();
+        EXPECT_EQ(firstAired.back().last, first.frames - 1) << air.describe().toStdString();
         EXPECT_TRUE(air.faults(AirCheck::Kind::LostStart).empty()) << air.describe().toStdString();
         EXPECT_TRUE(dialogs.messages.empty());
         EXPECT_EQ(form->notices().all().size(), 1) << form->notices().summary().toStdString();

@@ -16,6 +16,7 @@
 #include <cstring>
 #include <limits>
 #include <mpv/client.h>
+#include <sys/stat.h>
 #include <utility>
 #include <vector>
 
@@ -34,7 +35,7 @@ constexpr char unplayableEntry[] = "memory://";
 // The engine reads a name such as "av://..." as a device: it gets plain absolute file names
 // only, and an unplayable entry otherwise: never another file, as a name that lost its bytes
 // would be. Called for every entry added, so it asks the file system nothing but for such a
-// name: a folder is caught when the engine opens it (FolderGuard).
+// name: a folder is caught when the engine opens it (LoadGuard).
 QByteArray engineName(const QString &path)
 {
     if (path.isEmpty() || path.contains(QChar(u'\0')) || !PlayableFile::nameProblem(path).isEmpty())
@@ -133,7 +134,7 @@ void MpvPlayer::start(const QString &audioOutput)
     // The output's level, measured after decoding; a build without the filter plays on unmeasured.
     mpv_set_option_string(mpv, "af", LevelFilter);
     ok = ok && mpv_initialize(mpv) >= 0 && mpv_observe_property(mpv, 0, "eof-reached", MPV_FORMAT_FLAG) >= 0 &&
-         waitUntilIdle(mpv) && m_folders.attach(mpv);
+         waitUntilIdle(mpv) && m_loads.attach(mpv);
     if (!ok) {
         mpv_terminate_destroy(mpv);
         return;
@@ -149,7 +150,7 @@ void MpvPlayer::close()
     startNextAt(0, 0);
     mpv_set_wakeup_callback(m_mpv, nullptr, nullptr);
     mpv_terminate_destroy(std::exchange(m_mpv, nullptr));
-    m_folders.join();
+    m_loads.join();
     m_entries.clear();
     m_ghost = -1;
     m_ghostEntry = {};
@@ -283,7 +284,7 @@ void MpvPlayer::fileStarted(qint64 engineId)
 // headers read) and nearest the first sample heard. Later restarts (seeks) change nothing.
 void MpvPlayer::fileBegan(std::vector<Report> &reports)
 {
-    if (!m_started.id || m_started.began)
+    if (!m_started.id || m_started.began || m_loads.passedOver(m_started.engineId))
         return;
     m_started.began = true;
     m_problems.remove(m_started.id);
@@ -305,6 +306,11 @@ void MpvPlayer::fileEnded(qint64 engineId, int reason, int error, std::vector<Re
         why = LeftBecause::Finished;
     // A load our command cut short ends as an error too, which says nothing of the file.
     const bool cutShort = m_leaving.remove(engineId) && why == LeftBecause::Unplayable;
+    // Opened as the empty sound in its place: it ends at its "end" with nothing aired.
+    const bool guarded = m_loads.passedOver(engineId);
+    m_loads.forget(engineId);
+    if (guarded && why == LeftBecause::Finished)
+        why = LeftBecause::Unplayable;
     if (!ended.id)
         return;
     if (!ended.began) {
@@ -315,8 +321,11 @@ void MpvPlayer::fileEnded(qint64 engineId, int reason, int error, std::vector<Re
         else
             return; // stopped before a sample of it aired
     }
-    if (why == LeftBecause::Unplayable)
-        m_problems.insert(ended.id, passedOver(error));
+    if (why == LeftBecause::Unplayable) {
+        const Entry *entry = guarded ? findEngineId(engineId) : nullptr;
+        const QString refused = entry ? refusalOf(entry->path) : QString();
+        m_problems.insert(ended.id, refused.isEmpty() ? passedOver(error) : refused);
+    }
     reports.push_back({ended.id, why});
 }
 
@@ -587,14 +596,23 @@ int MpvPlayer::validPosition(int index) const
 
 // Asked before a switch: the engine lets go of the song on air before it finds out that it
 // cannot play the next one, and then goes on to another.
-QString MpvPlayer::refusal(int position)
+QString MpvPlayer::refusal(int position) { return refusalOf(m_entries[position].path); }
+
+QString MpvPlayer::refusalOf(const QString &path)
 {
-    const QString &path = m_entries[position].path;
     if (QString why = PlayableFile::problem(path); !why.isEmpty())
         return why;
     const QString problem = m_probe.problem(engineName(path));
     return problem.isEmpty() ? QString()
                              : QStringLiteral("%1: the player cannot play this file (%2).").arg(path, problem);
+}
+
+// When the list reaches an entry by itself, only what is known at once: the engine waits.
+bool MpvPlayer::refusedAtLoad(const QByteArray &file)
+{
+    struct stat info;
+    return file == unplayableEntry || ::stat(file.constData(), &info) != 0 || S_ISDIR(info.st_mode) ||
+           !m_probe.knownProblem(file).isEmpty();
 }
 
 // Start, Play and Next then find their file probed: the entry StartPlayback plays, and the

@@ -2,7 +2,7 @@
 
 #include "player/Player.h"
 #include "player/mpv/FileTags.h"
-#include "player/mpv/FolderGuard.h"
+#include "player/mpv/LoadGuard.h"
 #include "player/mpv/ProbeAhead.h"
 
 #include <QByteArray>
@@ -158,6 +158,8 @@ private:
     void disarmStopAfterSong();
     bool onAir();
     int validPosition(int index) const;
+    bool refusedAtLoad(const QByteArray &file); // from the load guard's thread
+    QString refusalOf(const QString &path);
 
     bool command(std::initializer_list<QByteArray> args);
     void setEngineProperty(const char *name, const char *value);
@@ -166,7 +168,7 @@ private:
     double number(const char *name);
 
     mpv_handle *m_mpv = nullptr;
-    FolderGuard m_folders;
+    LoadGuard m_loads{[this](const QByteArray &file) { return refusedAtLoad(file); }};
     std::atomic_bool m_drainQueued = false;
     Entries m_entries; // the playlist as the entries were appended
     int m_ghost = -1;  // the engine's index of the song on air that left the list

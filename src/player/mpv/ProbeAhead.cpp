@@ -67,6 +67,15 @@ void ProbeAhead::prefetch(const QList<QByteArray> &files)
     }
 }
 
+QString ProbeAhead::knownProblem(const QByteArray &file)
+{
+    const QByteArray stamp = stampOf(file);
+    QMutexLocker lock(&m_mutex);
+    QString problem;
+    known(file, stamp, &problem);
+    return problem;
+}
+
 QString ProbeAhead::problem(const QByteArray &file)
 {
     const QByteArray stamp = stampOf(file);

@@ -25,6 +25,8 @@ public:
     void prefetch(const QList<QByteArray> &files);
     // As MpvProbe::problem; on the calling thread unless probed ahead.
     QString problem(const QByteArray &file);
+    // Only a verdict already reached (empty when none): never probes, from any thread.
+    QString knownProblem(const QByteArray &file);
 
 private:
     struct Verdict {
