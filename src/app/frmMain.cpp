@@ -978,7 +978,7 @@ void frmMain::keepList(broadcast::ListKeeper &keeper, bool resumeOnAir)
     bool resuming = false;
     if (!m_tookOver && keeper.found()) {
         const broadcast::KeptList &kept = *keeper.found();
-        resuming = resumeOnAir && !kept.air.ended && kept.air.playing && kept.airRow() > 0;
+        resuming = resumeOnAir && kept.rowCutOff() > 0;
         guard([&] { restoreList(kept, resuming); });
     }
     keeper.keep(m_broadcast, Winamp, resuming);
@@ -994,7 +994,7 @@ void frmMain::restoreList(const broadcast::KeptList &kept, bool resumeOnAir)
             showNotice(QStringLiteral("The list is back as it was left."));
         return;
     }
-    const int row = kept.airRow();
+    const int row = kept.rowCutOff();
     pls.SelectIndex(Integer(row));
     const QString &title = kept.rows[size_t(row - 1)].title;
     showNotice(QStringLiteral("The console recovered: the list is back and \"%1\" is on air again.")

@@ -136,4 +136,6 @@ int KeptList::airRow() const
     return 0;
 }
 
+int KeptList::rowCutOff() const { return air.playing && !air.ended ? airRow() : 0; }
+
 } // namespace broadcast

@@ -34,6 +34,9 @@ struct KeptList {
     void renumber();
     // The row of the entry on air (1-based); 0 when it has none.
     int airRow() const;
+    // The row that was playing when the program was cut off (not ended by Exit, not paused): after a
+    // crash it is the one to go on air again. 0 when there is none.
+    int rowCutOff() const;
 };
 
 } // namespace broadcast

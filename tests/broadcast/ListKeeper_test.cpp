@@ -63,6 +63,29 @@ TEST(ListKeeper, AKillAtAnyMomentLeavesAWholeListOfOneEdit)
 
 // A list whose file lost its end (a disk that lost a write) is not taken for the list: the console
 // starts empty and says why. An on-air file that lost its end takes nothing from the list.
+TEST(KeptList, OnlyASongPlayingWhenTheProgramWasCutOffGoesOnAirAgain)
+{
+    struct Case {
+        const char *what;
+        broadcast::KeptList::Air air;
+        int row;
+    };
+    const player::EntryId a = ui::newEntryId(), b = ui::newEntryId();
+    const Case cases[] = {
+        {"playing when cut off", {b, 1000, true, false}, 2},
+        {"paused when cut off", {b, 1000, false, false}, 0},
+        {"ended by Exit", {b, 1000, true, true}, 0},
+        {"nothing on air", {0, 0, false, false}, 0},
+        {"its row gone", {ui::newEntryId(), 1000, true, false}, 0},
+    };
+    for (const Case &c : cases) {
+        broadcast::KeptList kept;
+        kept.rows = {{a, "/music/a.ogg", 60, true, "A"}, {b, "/music/b.ogg", 60, true, "B"}};
+        kept.air = c.air;
+        EXPECT_EQ(kept.rowCutOff(), c.row) << c.what;
+    }
+}
+
 TEST(ListKeeper, ADamagedFileIsNotTakenForTheList)
 {
     QTemporaryDir folder = testFolder("kept-list");
