@@ -35,18 +35,9 @@ void readExtInf(QByteArrayView line, PlaylistItem &item)
 
 std::vector<PlaylistItem> M3uPlaylist::read(QByteArrayView text, const QString &folder)
 {
-    if (text.startsWith("\xEF\xBB\xBF"))
-        text = text.sliced(3);
     std::vector<PlaylistItem> items;
     PlaylistItem next;
-    for (qsizetype at = 0; at < text.size();) {
-        qsizetype end = text.indexOf('\n', at);
-        if (end < 0)
-            end = text.size();
-        QByteArrayView line = text.sliced(at, end - at);
-        at = end + 1;
-        if (line.endsWith('\r'))
-            line.chop(1);
+    for (const QByteArrayView line : PlaylistLocation::lines(text)) {
         if (line.isEmpty())
             continue;
         if (line.startsWith(ExtInf)) {

@@ -27,10 +27,25 @@ QString localPath(const QUrl &url)
 
 } // namespace
 
-QString PlaylistLocation::decode(QByteArrayView bytes)
+QList<QByteArrayView> PlaylistLocation::lines(QByteArrayView text)
 {
-    return ui::fileNameFromBytes(bytes);
+    if (text.startsWith("\xEF\xBB\xBF"))
+        text = text.sliced(3);
+    QList<QByteArrayView> lines;
+    for (qsizetype at = 0; at < text.size();) {
+        qsizetype end = text.indexOf('\n', at);
+        if (end < 0)
+            end = text.size();
+        QByteArrayView line = text.sliced(at, end - at);
+        at = end + 1;
+        if (line.endsWith('\r'))
+            line.chop(1);
+        lines << line;
+    }
+    return lines;
 }
+
+QString PlaylistLocation::decode(QByteArrayView bytes) { return ui::fileNameFromBytes(bytes); }
 
 QString PlaylistLocation::resolve(const QString &location, const QString &folder)
 {

@@ -29,19 +29,10 @@ Key splitKey(QByteArrayView key)
 
 std::vector<PlaylistItem> PlsPlaylist::read(QByteArrayView text, const QString &folder)
 {
-    if (text.startsWith("\xEF\xBB\xBF"))
-        text = text.sliced(3);
     std::map<int, PlaylistItem> numbered;
     bool section = false;
     bool inPlaylist = false;
-    for (qsizetype at = 0; at < text.size();) {
-        qsizetype end = text.indexOf('\n', at);
-        if (end < 0)
-            end = text.size();
-        QByteArrayView line = text.sliced(at, end - at);
-        at = end + 1;
-        if (line.endsWith('\r'))
-            line.chop(1);
+    for (const QByteArrayView line : PlaylistLocation::lines(text)) {
         const QByteArrayView trimmed = line.trimmed();
         if (trimmed.startsWith('[')) {
             inPlaylist = trimmed.compare("[playlist]", Qt::CaseInsensitive) == 0;
