@@ -1,5 +1,6 @@
 #include "nowplaying/Song.h"
 
+#include "asrun/RowText.h"
 #include "broadcast/BroadcastClock.h"
 
 namespace nowplaying {
@@ -15,15 +16,8 @@ QJsonValue orNull(long long seconds) { return seconds < 0 ? QJsonValue() : QJson
 
 } // namespace
 
-QString Song::timestamp(const QDateTime &time)
-{
-    if (!time.isValid())
-        return {};
-    const int offset = time.offsetFromUtc();
-    const int minutes = std::abs(offset) / 60;
-    return time.toString(QStringLiteral("yyyy-MM-dd'T'HH:mm:ss")) + (offset < 0 ? '-' : '+') +
-           QStringLiteral("%1:%2").arg(minutes / 60, 2, 10, QChar('0')).arg(minutes % 60, 2, 10, QChar('0'));
-}
+// As the as-run log writes it, so a hook can match the two.
+QString Song::timestamp(const QDateTime &time) { return asrun::RowText::timestamp(time); }
 
 QHash<QString, QString> Song::fields() const
 {
