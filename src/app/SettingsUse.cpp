@@ -10,8 +10,9 @@ player::PlayerChoice playerChoice(const settings::Settings &settings)
 {
     // An engine misnamed is refused, not replaced: the air would go out of another machine.
     if (const auto wrong = settings.refused(PlayerEngine))
-        throw player::PlayerError(
-            QStringLiteral("Unknown player \"%1\" in %2: use mpv or mpd.").arg(wrong->value, wrong->where).toStdString());
+        throw player::PlayerError(QStringLiteral("Unknown player \"%1\" in %2: use mpv or mpd.")
+                                      .arg(wrong->value, wrong->where)
+                                      .toStdString());
     player::PlayerChoice choice;
     if (settings.value(PlayerEngine) == u"mpd")
         choice.engine = player::PlayerChoice::Engine::Mpd;
@@ -72,6 +73,23 @@ watch::AirWatch::Options deadAirOptions(const settings::Settings &settings)
     options.silenceDb = settings.number(SilenceLevel);
     options.fallbackSeconds = settings.value(DeadAirFallback) == u"on" ? settings.number(FallbackSeconds) : 0;
     return options;
+}
+
+loudness::CueOptions cueOptions(const settings::Settings &settings)
+{
+    return {.cueInLu = settings.number(CueIn),
+            .cueOutLu = settings.number(CueOut),
+            .segueLu = settings.number(Segue),
+            .longestOverlapSeconds = settings.number(LongestOverlap),
+            .shortestSegueSeconds = settings.number(ShortestSegue)};
+}
+
+std::optional<loudness::Normalisation> normalisation(const settings::Settings &settings)
+{
+    if (settings.value(Normalise) != u"on")
+        return std::nullopt;
+    return loudness::Normalisation{double(settings.value(LoudnessTarget).toInt()),
+                                   double(settings.number(TruePeakCeiling))};
 }
 
 player::MpdAddress daemonAddress(const QString &host, const QString &port, const QString &password)

@@ -707,6 +707,23 @@ void frmMain::followPlayerList()
                               "player's list."));
 }
 
+void frmMain::keepLoudness(std::function<QString(const QString &path)> describe)
+{
+    m_describeLoudness = std::move(describe);
+    connect(&m_loudnessRefresh, &QTimer::timeout, this,
+            [this] { guard([this] { showSelectedLoudness(); }, &m_loudnessFailing); });
+    m_loudnessRefresh.start(300);
+    showSelectedLoudness();
+}
+
+void frmMain::showSelectedLoudness()
+{
+    const int row = pls.Selected > 0 ? m_broadcast.rowOf(pls.ItemId(pls.Selected)) : 0;
+    const QString text = row > 0 ? m_describeLoudness(m_broadcast.rows()[size_t(row - 1)].path) : QString();
+    if (statusPanels[1]->text() != text)
+        statusPanels[1]->setText(text);
+}
+
 void frmMain::showNotice(const QString &text)
 {
     statusPanels[0]->setText(clock().toString(QStringLiteral("HH:mm:ss ")) + text);

@@ -1,5 +1,6 @@
 #include "app/AppInfo.h"
 #include "app/CommandLine.h"
+#include "app/LoudnessKeeper.h"
 #include "app/Mpris.h"
 #include "app/QtDialogs.h"
 #include "app/SettingsUse.h"
@@ -9,6 +10,7 @@
 #include "mci/device/MciInterpreter.h"
 #include "nowplaying/NowPlaying.h"
 #include "player/PlayerFactory.h"
+#include "player/mpv/MpvPlayer.h"
 #include "settings/Settings.h"
 #include "settings/SettingsTable.h"
 
@@ -64,6 +66,13 @@ int main(int argc, char **argv)
     nowplaying::NowPlaying nowPlaying(window.core(), *player, app::nowPlayingOutputs(settings),
                                       settings.number(settings::keys::NowPlayingTimeout) * 1000);
     window.keepNowPlaying(nowPlaying);
+    // Every row's file measured in the background; the embedded engine plays each at the target.
+    loudness::LoudnessService loudnessService(loudness::LoudnessCache::defaultFolder(), app::cueOptions(settings));
+    app::LoudnessKeeper::SetGain setGain;
+    if (auto *engine = qobject_cast<player::MpvPlayer *>(player.get()))
+        setGain = [engine](const QString &path, double db) { engine->setGain(path, db); };
+    app::LoudnessKeeper loudnessKeeper(window.core(), loudnessService, app::normalisation(settings), setGain);
+    window.keepLoudness([&loudnessKeeper](const QString &path) { return loudnessKeeper.describe(path); });
     std::unique_ptr<app::Mpris> mpris;
     if (settings.value(settings::keys::MediaControls) == u"on")
         mpris = std::make_unique<app::Mpris>(window, *player, nowPlaying);

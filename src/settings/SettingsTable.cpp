@@ -335,6 +335,80 @@ QList<Setting> nowPlayingRows()
     return rows;
 }
 
+const QString Loudness = QStringLiteral("Loudness");
+const QString CuePoints = QStringLiteral("Cue points");
+
+QList<Setting> loudnessRows()
+{
+    using namespace keys;
+    // Every threshold is relative to the song's own integrated loudness.
+    const auto threshold = [](const char *key, const char *environment, int value, const QString &label,
+                              const QString &text, int minimum, int maximum) {
+        return Setting{key,
+                       environment,
+                       Kind::Seconds,
+                       QString::number(value),
+                       QString::number(value),
+                       Loudness,
+                       CuePoints,
+                       label,
+                       text,
+                       {},
+                       minimum,
+                       maximum};
+    };
+    return {
+        {Normalise,
+         "TARVIKA_NORMALISE",
+         Kind::Switch,
+         "on",
+         "on",
+         Loudness,
+         {},
+         "Normalise loudness",
+         "on: the embedded engine plays each measured song at the target loudness; off: as the file is.",
+         {"on", "off"}},
+        {LoudnessTarget,
+         "TARVIKA_LOUDNESS_TARGET",
+         Kind::Choice,
+         "-23",
+         "-23",
+         Loudness,
+         {},
+         "Target (LUFS)",
+         "The loudness every song airs at, in LUFS: -23 (EBU R128, broadcast), -18 or -16 (streams).",
+         {"-23", "-18", "-16"}},
+        {TruePeakCeiling,
+         "TARVIKA_TRUE_PEAK_CEILING",
+         Kind::Seconds,
+         "-1",
+         "-1",
+         Loudness,
+         {},
+         "True-peak ceiling (dBTP)",
+         "The true peak, in dBTP, that no song's gain may take it over: a song that would pass it airs quieter.",
+         {},
+         -9,
+         0},
+        threshold(CueIn, "TARVIKA_CUE_IN", -34, "Cue-in (LU)",
+                  "A song begins to be heard where its momentary loudness first rises above its own loudness and "
+                  "this many LU.",
+                  -60, -10),
+        threshold(CueOut, "TARVIKA_CUE_OUT", -42, "Cue-out (LU)",
+                  "A song ends being heard where its momentary loudness last falls below its own loudness and this "
+                  "many LU.",
+                  -70, -10),
+        threshold(Segue, "TARVIKA_SEGUE", -7, "Segue (LU)",
+                  "The next song may start where the song on air falls below its own loudness and this many LU for "
+                  "good.",
+                  -30, -1),
+        threshold(LongestOverlap, "TARVIKA_LONGEST_OVERLAP", 6, "Longest overlap (seconds)",
+                  "The segue point is at most this many seconds before the cue-out.", 0, 30),
+        threshold(ShortestSegue, "TARVIKA_SHORTEST_SEGUE", 15, "No overlap under (seconds)",
+                  "A file shorter than this (a jingle) has no overlap: the next song starts at its cue-out.", 0, 600),
+    };
+}
+
 } // namespace
 
 QString keys::nowPlaying(const char *kind, int slot, const char *what)
@@ -344,7 +418,7 @@ QString keys::nowPlaying(const char *kind, int slot, const char *what)
 
 const QList<Setting> &settingsTable()
 {
-    static const QList<Setting> table = rows() + nowPlayingRows();
+    static const QList<Setting> table = rows() + nowPlayingRows() + loudnessRows();
     return table;
 }
 

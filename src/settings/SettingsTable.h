@@ -34,6 +34,14 @@ inline constexpr char SilenceSeconds[] = "dead-air/silence";
 inline constexpr char SilenceLevel[] = "dead-air/silence-level";
 inline constexpr char DeadAirFallback[] = "dead-air/fallback";
 inline constexpr char FallbackSeconds[] = "dead-air/fallback-after";
+inline constexpr char Normalise[] = "loudness/normalise";
+inline constexpr char LoudnessTarget[] = "loudness/target";
+inline constexpr char TruePeakCeiling[] = "loudness/ceiling";
+inline constexpr char CueIn[] = "loudness/cue-in";
+inline constexpr char CueOut[] = "loudness/cue-out";
+inline constexpr char Segue[] = "loudness/segue";
+inline constexpr char LongestOverlap[] = "loudness/longest-overlap";
+inline constexpr char ShortestSegue[] = "loudness/shortest-segue";
 } // namespace keys
 
 // Every setting, in the order the dialog and the documents show them. A new setting is a new row

@@ -134,7 +134,7 @@ void MpvPlayer::start(const QString &audioOutput)
     // The output's level, measured after decoding; a build without the filter plays on unmeasured.
     mpv_set_option_string(mpv, "af", LevelFilter);
     ok = ok && mpv_initialize(mpv) >= 0 && mpv_observe_property(mpv, 0, "eof-reached", MPV_FORMAT_FLAG) >= 0 &&
-         waitUntilIdle(mpv) && m_loads.attach(mpv);
+         waitUntilIdle(mpv) && m_loads.attach(mpv) && m_gains.attach(mpv, LevelFilter);
     if (!ok) {
         mpv_terminate_destroy(mpv);
         return;
@@ -151,6 +151,7 @@ void MpvPlayer::close()
     mpv_set_wakeup_callback(m_mpv, nullptr, nullptr);
     mpv_terminate_destroy(std::exchange(m_mpv, nullptr));
     m_loads.join();
+    m_gains.join();
     m_entries.clear();
     m_ghost = -1;
     m_ghostEntry = {};
@@ -584,6 +585,8 @@ int MpvPlayer::engineOnAir()
     flush();
     return m_mpv ? currentEntry() : -1;
 }
+
+void MpvPlayer::setGain(const QString &path, double db) { m_gains.setGain(engineName(path), db); }
 
 int MpvPlayer::currentEntry() { return int(integer("playlist-current-pos", -1)); }
 

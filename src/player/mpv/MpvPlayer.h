@@ -2,6 +2,7 @@
 
 #include "player/Player.h"
 #include "player/mpv/FileTags.h"
+#include "player/mpv/GainHook.h"
 #include "player/mpv/LoadGuard.h"
 #include "player/mpv/ProbeAhead.h"
 
@@ -89,6 +90,9 @@ public:
     // files, and the index of the entry it plays or is about to play (-1 for none).
     QStringList engineFiles();
     int engineOnAir();
+    // The gain, in dB, the file at path plays with from its next start on, in every entry of it;
+    // NaN: none.
+    void setGain(const QString &path, double db);
 
 private:
     struct Entry {
@@ -169,6 +173,7 @@ private:
 
     mpv_handle *m_mpv = nullptr;
     LoadGuard m_loads{[this](const QByteArray &file) { return refusedAtLoad(file); }};
+    GainHook m_gains;
     std::atomic_bool m_drainQueued = false;
     Entries m_entries; // the playlist as the entries were appended
     int m_ghost = -1;  // the engine's index of the song on air that left the list

@@ -1,0 +1,100 @@
+// Rows measured as they enter the list, their gains handed to the engine, the selected row's loudness shown.
+#include "DropFiles.h"
+#include "RecordingMciPlatform.h"
+#include "ScriptedDialogs.h"
+#include "TestFolder.h"
+#include "ToneFiles.h"
+#include "app/LoudnessKeeper.h"
+#include "app/frmMain.h"
+#include "player/RecordingPlayer.h"
+
+#include <QFile>
+#include <QLabel>
+#include <QTest>
+#include <gtest/gtest.h>
+
+using app::LoudnessKeeper;
+using loudness::Normalisation;
+
+namespace {
+
+constexpr int Patience = 60000; // ms: generous, the machine may be busy
+
+struct Console {
+    player::RecordingPlayer player;
+    ScriptedDialogs dialogs;
+    RecordingMciPlatform media;
+    app::frmMain form{player, media, dialogs};
+    QTemporaryDir cache = testFolder("loudness-cache");
+    loudness::LoudnessService service{cache.path(), {}};
+    QHash<QString, double> gains;
+    LoudnessKeeper keeper;
+
+    explicit Console(std::optional<Normalisation> normalisation)
+        : keeper(form.core(), service, normalisation,
+                 [this](const QString &path, double db) { gains.insert(path, db); })
+    {
+        player.setRunning(true);
+        form.endProgram = [] {};
+        form.Form_Load();
+        form.keepLoudness([this](const QString &path) { return keeper.describe(path); });
+    }
+    // What the status bar says once the row is selected, when it comes to say `expected`.
+    QString shownFor(int row, const QString &expected)
+    {
+        form.pls.SelectIndex(ui::Integer(row));
+        QTest::qWaitFor([&] { return form.statusPanels[1]->text() == expected; }, Patience);
+        return form.statusPanels[1]->text();
+    }
+};
+
+TEST(LoudnessKeeper, EachRowIsMeasuredAndItsGainHandedOnAndShown)
+{
+    const ToneFiles files;
+    const QString quiet = files.makeParts("quiet.flac", {{4, 0.02}}, 1000); // -34 LUFS
+    const QString loud = files.makeParts("loud.flac", {{4, 0.7}}, 1000);    // -3.1 LUFS, peaks -3.1 dBTP
+    const QString broken = files.folder() + "/broken.flac";
+    QFile file(broken);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("fLaC and nothing after it");
+    file.close();
+
+    const struct {
+        const char *what;
+        std::optional<Normalisation> normalisation;
+        QHash<QString, double> gains;
+        QStringList shown; // in the rows' order, the start of each
+    } cases[] = {
+        {"normalised",
+         Normalisation{-23, -1},
+         {{quiet, 11.0}, {loud, -19.9}},
+         {"-34.0 LUFS, peak -34.0 dBTP, range 0.0 LU, gain +11.0 dB",
+          "-3.1 LUFS, peak -3.1 dBTP, range 0.0 LU, gain "
+          "-19.9 dB",
+          "Loudness: cannot be measured"}},
+        {"a stream's target",
+         Normalisation{-16, -1},
+         {{quiet, 18.0}, {loud, -12.9}},
+         {"-34.0 LUFS, peak -34.0 dBTP, range 0.0 LU, gain +18.0 dB",
+          "-3.1 LUFS, peak -3.1 dBTP, range 0.0 LU, gain "
+          "-12.9 dB",
+          "Loudness: cannot be measured"}},
+        {"played as they are",
+         std::nullopt,
+         {},
+         {"-34.0 LUFS, peak -34.0 dBTP, range 0.0 LU, played as it is",
+          "-3.1 LUFS, peak -3.1 dBTP, range 0.0 LU, played as it is", "Loudness: cannot be measured"}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        Console console(c.normalisation);
+        dropFiles(console.form.pls, {quiet, loud, broken});
+        for (int row = 1; row <= 3; ++row)
+            EXPECT_EQ(console.shownFor(row, c.shown[row - 1]), c.shown[row - 1]);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return console.gains.size() == c.gains.size(); }, Patience));
+        for (auto it = c.gains.cbegin(); it != c.gains.cend(); ++it)
+            EXPECT_NEAR(console.gains.value(it.key(), NAN), it.value(), 0.15) << it.key().toStdString();
+    }
+}
+
+} // namespace
