@@ -23,7 +23,7 @@ public:
     LoudnessKeeper(const broadcast::Broadcast &core, loudness::LoudnessService &service,
                    std::optional<loudness::Normalisation> normalisation, SetGain setGain, QObject *parent = nullptr);
 
-    // What the status bar says of a file: its loudness, true peak and range, and the gain it airs with.
+    // What a row's tooltip says of a file: its loudness, true peak and range, and the gain it airs with.
     QString describe(const QString &path) const;
 
 private:

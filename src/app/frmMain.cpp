@@ -709,19 +709,10 @@ void frmMain::followPlayerList()
 
 void frmMain::keepLoudness(std::function<QString(const QString &path)> describe)
 {
-    m_describeLoudness = std::move(describe);
-    connect(&m_loudnessRefresh, &QTimer::timeout, this,
-            [this] { guard([this] { showSelectedLoudness(); }, &m_loudnessFailing); });
-    m_loudnessRefresh.start(300);
-    showSelectedLoudness();
-}
-
-void frmMain::showSelectedLoudness()
-{
-    const int row = pls.Selected > 0 ? m_broadcast.rowOf(pls.ItemId(pls.Selected)) : 0;
-    const QString text = row > 0 ? m_describeLoudness(m_broadcast.rows()[size_t(row - 1)].path) : QString();
-    if (statusPanels[1]->text() != text)
-        statusPanels[1]->setText(text);
+    pls.setRowDetail([this, describe = std::move(describe)](ui::Integer index) {
+        const int row = m_broadcast.rowOf(pls.ItemId(index));
+        return row > 0 ? describe(m_broadcast.rows()[size_t(row - 1)].path) : QString();
+    });
 }
 
 void frmMain::showNotice(const QString &text)

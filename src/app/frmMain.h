@@ -64,7 +64,7 @@ public:
     void keepList(broadcast::ListKeeper &keeper, bool resumeOnAir);
     // Says what the now-playing outputs failed at, once each until it works again.
     void keepNowPlaying(nowplaying::NowPlaying &nowPlaying);
-    // Shows the selected row's measured loudness in the status bar's second panel, as describe words it.
+    // Each row's tooltip tells its measured loudness, as describe words it.
     void keepLoudness(std::function<QString(const QString &path)> describe);
     // Adds the entries of playlist files at the end of the list; what cannot be read or added is said.
     void openPlaylists(const QStringList &paths);
@@ -218,7 +218,6 @@ private:
     broadcast::BroadcastClock::State clockNow();
     void alertBeforeEnd(ui::Long songLength, ui::Long positionMs);
     void watchAir();
-    void showSelectedLoudness();
 
     void OpenQueueItem();
     void PlayQueueItem();
@@ -271,9 +270,6 @@ private:
     int m_exitStatus = 0;
     bool m_timerFailing[5] = {};  // one per timer, in the order of their wiring
     bool m_endAlertArmed = false; // the song on air has more left than the alert's time
-    std::function<QString(const QString &path)> m_describeLoudness;
-    QTimer m_loudnessRefresh; // the selection has no event of its own: looked at a few times a second
-    bool m_loudnessFailing = false;
 };
 
 } // namespace app

@@ -39,12 +39,11 @@ struct Console {
         form.Form_Load();
         form.keepLoudness([this](const QString &path) { return keeper.describe(path); });
     }
-    // What the status bar says once the row is selected, when it comes to say `expected`.
+    // What the row's tooltip says, when it comes to say `expected`.
     QString shownFor(int row, const QString &expected)
     {
-        form.pls.SelectIndex(ui::Integer(row));
-        QTest::qWaitFor([&] { return form.statusPanels[1]->text() == expected; }, Patience);
-        return form.statusPanels[1]->text();
+        QTest::qWaitFor([&] { return form.pls.rowHint(ui::Integer(row)) == expected; }, Patience);
+        return form.pls.rowHint(ui::Integer(row));
     }
 };
 

@@ -253,7 +253,7 @@ bool StdSSWidget::event(QEvent *event)
     } else if (event->type() == QEvent::ToolTip) {
         auto *help = static_cast<QHelpEvent *>(event);
         const Target target = targetAt(help->pos());
-        const QString hint = target.kind == Target::Row ? m_control.lblIzbor(target.row).hint : QString();
+        const QString hint = target.kind == Target::Row ? m_control.rowHint(target.row) : QString();
         if (hint.isEmpty()) {
             QToolTip::hideText();
             event->ignore();

@@ -182,6 +182,11 @@ public:
     // The rows whose elements intersect the view, as [first, last]; empty when first > last.
     std::pair<Integer, Integer> rowsInView() const;
 
+    // What the host says of a row beyond its title, shown in the row's tooltip; asked when shown.
+    void setRowDetail(std::function<QString(Integer Index)> detail) { m_rowDetail = std::move(detail); }
+    // The row's tooltip: its title where it does not fit, and the host's detail.
+    QString rowHint(Integer Index) const;
+
     // Called after every change that shows; the widget host repaints.
     void setRepaintHandler(std::function<void()> handler) { m_repaint = std::move(handler); }
 
@@ -330,6 +335,7 @@ private:
     ui::Label m_lblŠtevilkaB, m_lblImeB, m_lblČasB;
     ui::Shape m_shpČasB; // the frame around the playing row
     Colour m_skippedColour = stdss_defaults::Skipped;
+    std::function<QString(Integer Index)> m_rowDetail;
 
     ui::PictureBox m_PicOzadje; // the list canvas
     ui::PictureBox m_picPremik; // the drop bar

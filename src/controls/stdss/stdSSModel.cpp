@@ -226,6 +226,13 @@ void stdSS::setSkipped(Integer Index, bool Skipped)
         redraw();
 }
 
+QString stdSS::rowHint(Integer Index) const
+{
+    const QString hint = lblIzbor(Index).hint;
+    const QString detail = m_rowDetail ? m_rowDetail(Index) : QString();
+    return hint.isEmpty() || detail.isEmpty() ? hint + detail : hint + u'\n' + detail;
+}
+
 bool stdSS::Skipped(Integer Index) const
 {
     requireRow(Index, "Skipped");
