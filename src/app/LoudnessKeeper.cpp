@@ -44,9 +44,14 @@ void LoudnessKeeper::began(int row)
 
 void LoudnessKeeper::measured(const QString &path)
 {
-    if (!m_normalisation || !m_setGain)
+    const auto m = m_service.measurement(path);
+    if (!m)
         return;
-    if (const auto m = m_service.measurement(path))
+    if (m->digitalSilence && !m_silentTold.contains(path)) {
+        m_silentTold.insert(path);
+        emit silentFile(path);
+    }
+    if (m_normalisation && m_setGain)
         m_setGain(path, m_normalisation->gainDb(*m));
 }
 

@@ -5,6 +5,7 @@
 #include "loudness/Normalisation.h"
 
 #include <QObject>
+#include <QSet>
 #include <functional>
 #include <optional>
 
@@ -26,6 +27,10 @@ public:
     // What a row's tooltip says of a file: its loudness, true peak and range, and the gain it airs with.
     QString describe(const QString &path) const;
 
+signals:
+    // A row's file holds nothing but digital silence: on air it would be dead air. Told once a file.
+    void silentFile(const QString &path);
+
 private:
     void rowsChanged();
     void began(int row);
@@ -35,6 +40,7 @@ private:
     loudness::LoudnessService &m_service;
     std::optional<loudness::Normalisation> m_normalisation;
     SetGain m_setGain;
+    QSet<QString> m_silentTold;
 };
 
 } // namespace app

@@ -1,4 +1,5 @@
 #include "app/frmMain.h"
+#include "app/LoudnessKeeper.h"
 
 #include "app/AppInfo.h"
 #include "app/ErrorPolicy.h"
@@ -707,11 +708,17 @@ void frmMain::followPlayerList()
                               "player's list."));
 }
 
-void frmMain::keepLoudness(std::function<QString(const QString &path)> describe)
+void frmMain::keepLoudness(LoudnessKeeper &keeper)
 {
-    pls.setRowDetail([this, describe = std::move(describe)](ui::Integer index) {
+    pls.setRowDetail([this, &keeper](ui::Integer index) {
         const int row = m_broadcast.rowOf(pls.ItemId(index));
-        return row > 0 ? describe(m_broadcast.rows()[size_t(row - 1)].path) : QString();
+        return row > 0 ? keeper.describe(m_broadcast.rows()[size_t(row - 1)].path) : QString();
+    });
+    // Found before it airs, while there is time to take it out of the list.
+    connect(&keeper, &LoudnessKeeper::silentFile, this, [this](const QString &path) {
+        report(QStringLiteral("\u201c%1\u201d is digital silence from start to end: on air it would be dead air.")
+                   .arg(QFileInfo(path).fileName()),
+               Notices::Severity::Warning, QStringLiteral("silent ") + path);
     });
 }
 

@@ -39,6 +39,7 @@ class QTreeWidgetItem;
 namespace app {
 
 class Announcer;
+class LoudnessKeeper;
 class frmMessage;
 
 // The main window: the link to the player, the playlist and its mirror in the
@@ -64,8 +65,8 @@ public:
     void keepList(broadcast::ListKeeper &keeper, bool resumeOnAir);
     // Says what the now-playing outputs failed at, once each until it works again.
     void keepNowPlaying(nowplaying::NowPlaying &nowPlaying);
-    // Each row's tooltip tells its measured loudness, as describe words it.
-    void keepLoudness(std::function<QString(const QString &path)> describe);
+    // Each row's tooltip tells its measured loudness; a file found silent throughout is said.
+    void keepLoudness(LoudnessKeeper &keeper);
     // Adds the entries of playlist files at the end of the list; what cannot be read or added is said.
     void openPlaylists(const QStringList &paths);
 

@@ -37,7 +37,7 @@ struct Console {
         player.setRunning(true);
         form.endProgram = [] {};
         form.Form_Load();
-        form.keepLoudness([this](const QString &path) { return keeper.describe(path); });
+        form.keepLoudness(keeper);
     }
     // What the row's tooltip says, when it comes to say `expected`.
     QString shownFor(int row, const QString &expected)
@@ -94,6 +94,24 @@ TEST(LoudnessKeeper, EachRowIsMeasuredAndItsGainHandedOnAndShown)
         for (auto it = c.gains.cbegin(); it != c.gains.cend(); ++it)
             EXPECT_NEAR(console.gains.value(it.key(), NAN), it.value(), 0.15) << it.key().toStdString();
     }
+}
+
+// A file of nothing but digital silence is said before it airs, once, and its tooltip says so.
+TEST(LoudnessKeeper, AFileSilentThroughoutIsSaidBeforeItAirs)
+{
+    const ToneFiles files;
+    const QString silent = files.makeSilence("silent.flac", 3);
+    const QString song = files.makeParts("song.flac", {{3, 0.3}}, 1000);
+    Console console(Normalisation{-23, -1});
+    dropFiles(console.form.pls, {song, silent, silent});
+    EXPECT_EQ(console.shownFor(2, "Loudness: digital silence"), "Loudness: digital silence");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !console.form.notices().all().isEmpty(); }, Patience));
+    QTest::qWait(300);
+    const auto said = console.form.notices().all();
+    ASSERT_EQ(said.size(), 1) << console.form.notices().summary().toStdString();
+    EXPECT_EQ(said[0].text,
+              "\u201csilent.flac\u201d is digital silence from start to end: on air it would be dead air.");
+    EXPECT_TRUE(console.dialogs.messages.empty());
 }
 
 } // namespace
