@@ -2,12 +2,13 @@
 """The console as a screen reader finds it: tarvika on a virtual display (Xvfb), its own session
 bus and accessibility bus (at-spi2-core), the tree read as Orca reads it (pyatspi), the keys
 pressed as a keyboard presses them (XTest, by xdotool) and what the player did read from its
-media controls (MPRIS) on the same bus.
+media controls (MPRIS) on the same bus; and, where Orca is installed, what Orca says.
 
 Usage: ScreenReader_test.py <tarvika executable>"""
 
 import ctypes
 import os
+import re
 import shutil
 import signal
 import subprocess
@@ -27,6 +28,16 @@ def tie_to_parent():
     ctypes.CDLL("libc.so.6", use_errno=True).prctl(1, signal.SIGKILL)  # PR_SET_PDEATHSIG
 
 
+def stop(process):
+    if process.poll() is None:
+        process.terminate()
+        try:
+            process.wait(PATIENCE_S)
+        except subprocess.TimeoutExpired:
+            process.kill()
+            process.wait()
+
+
 def wait_for(what, condition, pump=None):
     """Polls condition until it answers something true; a read that fails counts as not yet."""
     deadline = time.monotonic() + PATIENCE_S
@@ -38,6 +49,7 @@ def wait_for(what, condition, pump=None):
             value = condition()
             if value:
                 return value
+            last_error = None
         except Exception as e:  # the application is busy or the object is gone: ask again
             last_error = e
         time.sleep(0.05)
@@ -66,8 +78,8 @@ class Desktop:
                                                  "org.freedesktop.DBus", "NameHasOwner", "org.a11y.Bus") or "")
         wait_for("the accessibility bus", owned)
 
-    def start(self, argv, **kwargs):
-        p = subprocess.Popen(argv, env=self.env, preexec_fn=tie_to_parent, **kwargs)
+    def start(self, argv, more_env=None, **kwargs):
+        p = subprocess.Popen(argv, env=dict(self.env, **(more_env or {})), preexec_fn=tie_to_parent, **kwargs)
         self.processes.append(p)
         return p
 
@@ -97,27 +109,22 @@ class Desktop:
 
     def stop(self):
         for p in reversed(self.processes):
-            if p.poll() is None:
-                p.terminate()
-                try:
-                    p.wait(10)
-                except subprocess.TimeoutExpired:
-                    p.kill()
-                    p.wait()
+            stop(p)
 
 
 class Console:
-    """tarvika on the embedded engine with no sound card, its list the given files, read through
-    the accessibility bus."""
+    """tarvika on the embedded engine with no sound card, its list the test's songs and its files
+    in a folder of its own, read through the accessibility bus."""
 
-    def __init__(self, desktop, root, files):
+    def __init__(self, desktop, folder):
         self.desktop = desktop
-        env = dict(desktop.env, TARVIKA_PLAYER="mpv", TARVIKA_MPV_AO="null", TARVIKA_MCI_AO="null",
-                   TARVIKA_ASRUN_DIR=os.path.join(root, "as-run"), TARVIKA_MEDIA_CONTROLS="on",
-                   TARVIKA_RESUME_ON_AIR="off")
-        playlist = os.path.join(root, "list.m3u")
+        os.makedirs(folder)
+        env = dict(desktop.env, HOME=folder, XDG_CONFIG_HOME=os.path.join(folder, "config"),
+                   XDG_STATE_HOME=os.path.join(folder, "state"), TARVIKA_PLAYER="mpv", TARVIKA_MPV_AO="null",
+                   TARVIKA_MCI_AO="null", TARVIKA_MEDIA_CONTROLS="on", TARVIKA_RESUME_ON_AIR="off")
+        playlist = os.path.join(folder, "list.m3u")
         with open(playlist, "w") as f:
-            f.write("\n".join(files) + "\n")
+            f.write("\n".join(song_files(folder)) + "\n")
         self.process = subprocess.Popen([TARVIKA, playlist], env=env, preexec_fn=tie_to_parent)
         desktop.processes.append(self.process)
 
@@ -136,6 +143,10 @@ class Console:
         self.notification = wait_for("the announcer", lambda: self.find(self.app, pyatspi.ROLE_NOTIFICATION))
         wait_for("the player's media controls", self.player)
         self.focus_window()
+
+    def stop(self):
+        self.pyatspi.Registry.deregisterEventListener(self.heard_focus, "object:state-changed:focused")
+        stop(self.process)
 
     def heard_focus(self, event):
         if event.detail1 and event.source.getRole() == self.pyatspi.ROLE_LIST_ITEM:
@@ -223,19 +234,28 @@ def row_name(position, song, on_air=False):
     return f"{position} of {len(SONGS)}, {artist} - {title}, 3:00" + (", on air" if on_air else "")
 
 
+# One desktop for the program: the accessibility library keeps the first bus it finds.
+ROOT = None
+DESKTOP = None
+
+
+def setUpModule():
+    global ROOT, DESKTOP
+    ROOT = tempfile.mkdtemp(prefix="tarvika-a11y-")
+    DESKTOP = Desktop(ROOT)
+    os.environ.update(DISPLAY=DESKTOP.env["DISPLAY"], DBUS_SESSION_BUS_ADDRESS=DESKTOP.env["DBUS_SESSION_BUS_ADDRESS"])
+
+
+def tearDownModule():
+    DESKTOP.stop()
+    shutil.rmtree(ROOT, ignore_errors=True)
+
+
 class ScreenReader(unittest.TestCase):
     @classmethod
     def setUpClass(cls):
-        cls.root = tempfile.mkdtemp(prefix="tarvika-a11y-")
-        cls.desktop = Desktop(cls.root)
-        os.environ.update(DISPLAY=cls.desktop.env["DISPLAY"],
-                          DBUS_SESSION_BUS_ADDRESS=cls.desktop.env["DBUS_SESSION_BUS_ADDRESS"])
-        cls.console = Console(cls.desktop, cls.root, song_files(cls.root))
-
-    @classmethod
-    def tearDownClass(cls):
-        cls.desktop.stop()
-        shutil.rmtree(cls.root, ignore_errors=True)
+        cls.console = Console(DESKTOP, os.path.join(ROOT, "screen-reader"))
+        cls.addClassCleanup(cls.console.stop)
 
     def wait_rows(self, what, expected):
         """Waits for the rows' names and marks to be these, and says what they were if they never are."""
@@ -304,6 +324,62 @@ class ScreenReader(unittest.TestCase):
         self.assertRegex(said, r"^(\d+ minutes? )?(\d+ seconds? )?left in the song\.$")
         c.keys("F8")
         wait_for("the player stopped", lambda: c.player() and c.player()[0] == "Stopped")
+
+
+
+@unittest.skipUnless(shutil.which("orca"), "Orca is not installed (it brings GTK and GStreamer: not in scripts/setup)")
+class Orca(unittest.TestCase):
+    """What Orca itself says, from the speech lines of its debug log (its speech needs no synthesizer
+    for them)."""
+
+    @classmethod
+    def setUpClass(cls):
+        folder = os.path.join(ROOT, "orca")
+        os.makedirs(os.path.join(folder, "prefs"))
+        # Orca runs its user's customizations at start: its debug log is read line by line as it is written.
+        with open(os.path.join(folder, "prefs", "orca-customizations.py"), "w") as f:
+            f.write("from orca import debug\nif debug.debugFile:\n    debug.debugFile.reconfigure(line_buffering=True)\n")
+        cls.log = os.path.join(folder, "debug.out")
+        # No synthesizer: speech-dispatcher refuses to start and Orca logs what it would say.
+        cls.orca = DESKTOP.start(["orca", "--replace", "-u", os.path.join(folder, "prefs"), "--debug-file", cls.log],
+                                 {"SPEECHD_CMD": "/bin/false"}, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        cls.addClassCleanup(stop, cls.orca)  # a hung reader would hold every key of the tests after
+        wait_for("Orca running", lambda: cls.said_since(0, r"Screen reader on\."))
+        cls.console = Console(DESKTOP, os.path.join(folder, "console"))
+        cls.addClassCleanup(cls.console.stop)
+        wait_for("Orca finding the window", lambda: cls.said_since(0, r"tarvika frame\."))
+
+    @classmethod
+    def speech(cls, offset):
+        """What Orca said after offset in its log, line by line."""
+        with open(cls.log, "rb") as f:
+            f.seek(offset)
+            lines = f.read().decode("utf-8", "replace").splitlines()
+        return [m.group(1) for m in (re.search(r"SPEECH OUTPUT: '(.*)'(\{.*\})?\s*$", line) for line in lines) if m]
+
+    @classmethod
+    def said_since(cls, offset, pattern):
+        return any(re.fullmatch(pattern, said) for said in cls.speech(offset))
+
+    def test_orca_reads_the_list_the_row_on_air_and_the_time_left(self):
+        steps = [
+            ("ctrl+l", r"Playlist\."),
+            ("Down", re.escape(row_name(1, 0)) + r"\."),
+            ("Down", re.escape(row_name(2, 1)) + r"\."),
+            # The row that goes on air takes the focus, and is read for it.
+            ("F5", re.escape(row_name(1, 0, on_air=True)) + r"\."),
+            ("ctrl+1", r"(\d+ minutes? )?(\d+ seconds? )?left in the song\."),
+        ]
+        for i, (key, said) in enumerate(steps):
+            with self.subTest(f"{i + 1}. {key}"):
+                offset = os.path.getsize(self.log)
+                self.console.keys(key)
+                try:
+                    wait_for(f"Orca saying {said} after {key}", lambda: self.said_since(offset, said),
+                             self.console.pump)
+                except AssertionError as e:
+                    raise AssertionError(f"{e}; it said {self.speech(offset)}") from None
+        self.console.keys("F8")
 
 
 if __name__ == "__main__":
