@@ -21,7 +21,7 @@ Announcer::Announcer(QWidget *parent) : QLabel(parent)
 {
     static const bool installed = (QAccessible::installFactory(announcerFactory), true);
     Q_UNUSED(installed);
-    setAccessibleDescription(QStringLiteral("What was last said"));
+    // No description: Orca reads it after every announcement.
 }
 
 void Announcer::say(const QString &text)

@@ -218,6 +218,7 @@ private:
     void moveSelectedRow(int offset); // as a drag of the row would
     broadcast::BroadcastClock::State clockNow();
     void alertBeforeEnd(ui::Long songLength, ui::Long positionMs);
+    void sayAlarms();
     void watchAir();
 
     void OpenQueueItem();

@@ -1,5 +1,6 @@
 // The keyboard's way to every operator action, the names and descriptions a screen reader
-// reads, and what it is told to say: the times asked for, and the alert before a song ends.
+// reads, and what it is told to say: the times asked for, the alert before a song ends and the
+// dead-air alarms.
 #include "app/Announcer.h"
 #include "app/ErrorPolicy.h"
 #include "app/SpokenTime.h"
@@ -21,6 +22,23 @@ namespace app {
 
 using ui::Integer;
 using ui::Long;
+
+namespace {
+
+QString alarmOver(watch::DeadAirKind kind)
+{
+    switch (kind) {
+    case watch::DeadAirKind::RunsDry:
+        return QStringLiteral("The list no longer runs dry.");
+    case watch::DeadAirKind::Stall:
+        return QStringLiteral("Dead air over: the stall has ended.");
+    case watch::DeadAirKind::Silence:
+        break;
+    }
+    return QStringLiteral("Dead air over: the silence has ended.");
+}
+
+} // namespace
 
 // Function keys for the transport, as on a broadcast desk; Ctrl, Alt and arrows for the rest.
 // None is a screen reader's own: Orca takes Insert and Caps Lock combinations and the keypad.
@@ -68,6 +86,7 @@ void frmMain::buildKeys()
     announcer = new Announcer(StatusBar);
     StatusBar->addWidget(announcer);
     describeControls();
+    sayAlarms();
 }
 
 // Names where the caption reads badly aloud, and for every control what it does and its key.
@@ -165,6 +184,18 @@ void frmMain::alertBeforeEnd(Long songLength, Long positionMs)
     if (!std::exchange(m_endAlertArmed, false) || left <= 0)
         return;
     announcer->say(SpokenTime::duration(left) + QStringLiteral(" left in the song."));
+}
+
+// The air watch's alarms as they begin and end: before Qt 6.8 the notice strip's alert is not
+// spoken, and a presenter away from the screen must hear dead air at once.
+void frmMain::sayAlarms()
+{
+    connect(&m_watch, &watch::AirWatch::alarmBegan, this,
+            [this](const watch::DeadAirAlarm &alarm) { announcer->say(alarm.text); });
+    connect(&m_watch, &watch::AirWatch::alarmEnded, this,
+            [this](const watch::DeadAirAlarm &alarm) { announcer->say(alarmOver(alarm.kind)); });
+    connect(&m_watch, &watch::AirWatch::fellBack, this,
+            [this](const watch::DeadAirAlarm &, const QString &text) { announcer->say(text); });
 }
 
 } // namespace app

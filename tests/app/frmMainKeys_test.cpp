@@ -3,6 +3,7 @@
 #include "RecordingMciPlatform.h"
 #include "RowGestures.h"
 #include "ScriptedDialogs.h"
+#include "UiPrinters.h"
 #include "app/Announcer.h"
 #include "app/frmMain.h"
 #include "player/RecordingPlayer.h"
@@ -18,6 +19,7 @@
 #include <QSlider>
 #include <QStatusBar>
 #include <QTest>
+#include <functional>
 #include <gtest/gtest.h>
 
 using player::RecordingPlayer;
@@ -256,6 +258,62 @@ TEST(frmMainKeys, TheSongEndingIsSaidOnceAtTheSetTime)
         }
         const QStringList said = told.names(QAccessible::ObjectShow);
         EXPECT_EQ(said, seconds ? QStringList{"10 seconds left in the song."} : QStringList{});
+    }
+}
+
+// Dead air is said as it is raised and as it ends, in the reader's voice, beside the notice.
+TEST(frmMainKeys, DeadAirIsSaidAsItBeginsAndEnds)
+{
+    const struct {
+        const char *kind;
+        watch::AirWatch::Options watching;
+        QKeySequence play; // with row 3 selected
+        int songSeconds, frozenMs;
+        std::function<void(Window &)> revive;
+        const char *began, *ended;
+    } cases[] = {
+        {"a stall",
+         {0, 3, 0, -50, 0},
+         Qt::Key_F5,
+         225,
+         1000,
+         [](Window &w) { w.player.setPositionMs(2000); },
+         "Dead air: the player says it plays, but the song has not moved for 3 s.",
+         "Dead air over: the stall has ended."},
+        {"the list running dry",
+         {120, 0, 0, -50, 0},
+         Qt::CTRL | Qt::Key_Return,
+         240,
+         200'000,
+         [](Window &w) {
+             w.player.setLength("/m/d.ogg", 300);
+             EXPECT_EQ(dropFiles(w.form.pls, {"/m/d.ogg"}), 0);
+             w.player.learnInfo();
+             w.player.setPositionMs(201'000);
+         },
+         "The list runs dry at 14:52:30: nothing follows its last song. Add songs to the list.",
+         "The list no longer runs dry."},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.kind);
+        Window w;
+        qint64 now = 0;
+        w.form.airWatch().options = c.watching;
+        w.form.airWatch().steady = [&now] { return now; };
+        w.form.pls.SelectIndex(3);
+        w.press(c.play[0].key(), c.play[0].keyboardModifiers());
+        w.player.setSongLength(c.songSeconds);
+        w.player.setPositionMs(c.frozenMs);
+        AccessibleEvents told;
+        for (const qint64 at : {0, 4000}) {
+            now = at;
+            w.form.tmrProgressCurrent_Timer();
+        }
+        c.revive(w);
+        QTest::qWait(0); // the list's change reaches the core
+        now = 4500;
+        w.form.tmrProgressCurrent_Timer();
+        EXPECT_EQ(told.names(QAccessible::ObjectShow, w.form.announcer), QStringList({c.began, c.ended}));
     }
 }
 

@@ -40,11 +40,11 @@ AccessibleEvents::~AccessibleEvents()
     s_log = nullptr;
 }
 
-QStringList AccessibleEvents::names(QAccessible::Event type) const
+QStringList AccessibleEvents::names(QAccessible::Event type, const QObject *of) const
 {
     QStringList out;
     for (const Event &e : events)
-        if (e.type == type)
+        if (e.type == type && (!of || e.object == of))
             out << e.name;
     return out;
 }
@@ -53,7 +53,7 @@ void AccessibleEvents::hear(QAccessibleEvent *event)
 {
     if (!s_log)
         return;
-    Event e{event->type(), {}, {}, {}};
+    Event e{event->type(), {}, {}, {}, event->object()};
     if (QAccessibleInterface *iface = event->accessibleInterface())
         e.name = iface->text(QAccessible::Name);
     if (event->type() == QAccessible::StateChanged)

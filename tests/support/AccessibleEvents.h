@@ -15,6 +15,7 @@ public:
         QString name;
         QAccessible::State changed; // of a state change
         QVariant value;             // of a value change
+        const QObject *object = nullptr;
     };
 
     AccessibleEvents();
@@ -24,8 +25,8 @@ public:
 
     QList<Event> events;
     void clear() { events.clear(); }
-    // The names of the objects of every event of this type, in order.
-    QStringList names(QAccessible::Event type) const;
+    // The names of the objects of every event of this type, in order; of one object's only.
+    QStringList names(QAccessible::Event type, const QObject *of = nullptr) const;
 
     static void hear(QAccessibleEvent *event); // from the bridge
 };
