@@ -368,6 +368,8 @@ void frmMain::wire()
     pls.events.ListChange = entry([this] { pls_ListChange(); });
     connect(&Winamp, &player::Player::SongChange, this, entry([this] { Winamp_SongChange(); }));
     connect(&m_broadcast, &broadcast::Broadcast::began, this, [this] { skipOnError([this] { markRowOnAir(); }); });
+    connect(&m_broadcast, &broadcast::Broadcast::changed, this,
+            [this] { pls.setAirRunning(m_broadcast.onAirRow() > 0); });
     connect(&m_broadcast, &broadcast::Broadcast::skipped, this, [this](player::EntryId id, const QString &notice) {
         report(notice, Notices::Severity::Warning);
         showSkipped(id);

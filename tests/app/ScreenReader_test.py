@@ -296,6 +296,9 @@ class ScreenReader(unittest.TestCase):
              [(1, 0, set()), (2, 2, {"on air", "selected", "focused"}), (3, 1, set())], 2),
             ("Next follows the moved list", ["alt+Right"],
              [(1, 0, set()), (2, 2, set()), (3, 1, {"on air", "selected", "focused"})], 1),
+            # The list's frame stays on the row last played: it is no longer on air.
+            ("Stop All takes the air away", ["F8"],
+             [(1, 0, set()), (2, 2, set()), (3, 1, {"selected", "focused"})], None),
         ]
         for what, keys, rows, playing in steps:
             with self.subTest(what):
@@ -310,8 +313,6 @@ class ScreenReader(unittest.TestCase):
                 focused = next(p for p, s, m in rows if "focused" in m)
                 wait_for(f"{what}: row {focused} told as focused", lambda: c.focused and c.focused[-1] == focused,
                          c.pump)
-        c.keys("F8")
-        wait_for("Stop All: the player stopped", lambda: c.player() and c.player()[0] == "Stopped")
 
     def test_the_progress_and_the_time_left_are_read(self):
         c = self.console
@@ -380,6 +381,14 @@ class Orca(unittest.TestCase):
                 except AssertionError as e:
                     raise AssertionError(f"{e}; it said {self.speech(offset)}") from None
         self.console.keys("F8")
+
+
+def load_tests(loader, tests, pattern):
+    # Orca last: once it has gone, the bus still waits on it for each key a while, and keys come late.
+    suite = unittest.TestSuite()
+    for case in (ScreenReader, Orca):
+        suite.addTests(loader.loadTestsFromTestCase(case))
+    return suite
 
 
 if __name__ == "__main__":

@@ -46,9 +46,9 @@ StdSSAccessibleEvents::Seen StdSSAccessibleEvents::look() const
         seen.names << StdSSRowAccessible::name(c, i);
     }
     seen.selectedRow = c.Selected;
-    seen.playingRow = c.Playing;
+    seen.playingRow = c.AirRunning() ? c.Playing : 0;
     seen.selected = c.Selected > 0 ? c.ItemId(c.Selected) : 0;
-    seen.playing = c.Playing > 0 ? c.ItemId(c.Playing) : 0;
+    seen.playing = seen.playingRow > 0 ? c.ItemId(seen.playingRow) : 0;
     return seen;
 }
 

@@ -14,7 +14,7 @@ QString StdSSRowAccessible::name(const stdSS &list, ui::Integer row)
     if (time == u"?:??") // read out, it is punctuation
         time = QStringLiteral("length not known");
     QString text = QStringLiteral("%1 of %2, %3, %4").arg(row).arg(list.ListCount).arg(list.lblIme(row).caption, time);
-    if (row == list.Playing)
+    if (row == list.Playing && list.AirRunning())
         text += QStringLiteral(", on air");
     if (list.Skipped(row))
         text += QStringLiteral(", skipped");
@@ -68,7 +68,7 @@ QAccessible::State StdSSRowAccessible::state() const
     s.focusable = true;
     s.selected = m_row == c.Selected || c.lblIzbor(m_row).tag == u"I";
     s.focused = m_row == c.Selected && m_list->hasFocus();
-    s.active = m_row == c.Playing; // on air
+    s.active = m_row == c.Playing && c.AirRunning(); // on air
     const auto [first, last] = c.rowsInView();
     s.offscreen = m_row < first || m_row > last;
     s.invisible = !m_list->isVisible();

@@ -182,6 +182,11 @@ public:
     // The rows whose elements intersect the view, as [first, last]; empty when first > last.
     std::pair<Integer, Integer> rowsInView() const;
 
+    // Whether the row Playing is on air now, as the host knows it. The frame stays on the row the air
+    // last played; assistive technology hears "on air" only while the air runs.
+    void setAirRunning(bool running);
+    bool AirRunning() const { return m_airRunning; }
+
     // What the host says of a row beyond its title, shown in the row's tooltip; asked when shown.
     void setRowDetail(std::function<QString(Integer Index)> detail) { m_rowDetail = std::move(detail); }
     // The row's tooltip: its title where it does not fit, and the host's detail.
@@ -336,6 +341,7 @@ private:
     ui::Shape m_shpČasB; // the frame around the playing row
     Colour m_skippedColour = stdss_defaults::Skipped;
     std::function<QString(Integer Index)> m_rowDetail;
+    bool m_airRunning = true;
 
     ui::PictureBox m_PicOzadje; // the list canvas
     ui::PictureBox m_picPremik; // the drop bar

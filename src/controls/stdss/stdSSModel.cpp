@@ -226,6 +226,12 @@ void stdSS::setSkipped(Integer Index, bool Skipped)
         redraw();
 }
 
+void stdSS::setAirRunning(bool running)
+{
+    if (std::exchange(m_airRunning, running) != running)
+        redraw(); // nothing drawn changes: the host's listeners learn of it
+}
+
 QString stdSS::rowHint(Integer Index) const
 {
     const QString hint = lblIzbor(Index).hint;
