@@ -71,6 +71,7 @@ watch::AirWatch::Options deadAirOptions(const settings::Settings &settings)
     options.silenceSeconds = settings.number(SilenceSeconds);
     options.silenceDb = settings.number(SilenceLevel);
     options.fallbackSeconds = settings.value(DeadAirFallback) == u"on" ? settings.number(FallbackSeconds) : 0;
+    options.fallbackFile = settings.value(FallbackFile);
     return options;
 }
 

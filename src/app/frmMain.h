@@ -216,6 +216,7 @@ private:
     broadcast::BroadcastClock::State clockNow();
     void alertBeforeEnd(ui::Long songLength, ui::Long positionMs);
     void watchAir();
+    void fallBackWhenDry();
 
     void OpenQueueItem();
     void PlayQueueItem();

@@ -34,6 +34,7 @@ inline constexpr char SilenceSeconds[] = "dead-air/silence";
 inline constexpr char SilenceLevel[] = "dead-air/silence-level";
 inline constexpr char DeadAirFallback[] = "dead-air/fallback";
 inline constexpr char FallbackSeconds[] = "dead-air/fallback-after";
+inline constexpr char FallbackFile[] = "dead-air/fallback-file";
 } // namespace keys
 
 // Every setting, in the order the dialog and the documents show them. A new setting is a new row

@@ -3,6 +3,7 @@
 #include "broadcast/BroadcastClock.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <algorithm>
 #include <cmath>
 
@@ -11,7 +12,7 @@ namespace watch {
 using player::Long;
 
 AirWatch::AirWatch(player::Player &player, const broadcast::Broadcast &broadcast, QObject *parent)
-    : QObject(parent), m_player(player), m_broadcast(broadcast)
+    : QObject(parent), m_player(player), m_broadcast(broadcast), m_fallback(player, broadcast)
 {
     qRegisterMetaType<watch::DeadAirAlarm>();
 }
@@ -43,6 +44,7 @@ void AirWatch::tick()
     const qint64 now = steady();
     watchStall(r, now);
     watchSilence(r, now);
+    watchFallback(r, now);
     watchRunsDry(r, now);
 }
 
@@ -84,11 +86,32 @@ void AirWatch::watchRunsDry(const Reading &r, qint64 now)
 {
     const qint64 lead = qint64(options.runsDrySeconds) * 1000;
     std::optional<qint64> reached; // the moment the air came within the lead of running dry
-    if (lead > 0 && r.runsDryInMs && *r.runsDryInMs <= lead)
+    // While the fallback plays, its own alarm asks for rows.
+    if (lead > 0 && r.runsDryInMs && *r.runsDryInMs <= lead && !m_fallback.holds())
         reached = now - (lead - *r.runsDryInMs);
     const QString at = clock().addMSecs(r.runsDryInMs.value_or(0)).toString(QStringLiteral("HH:mm:ss"));
     judge(DeadAirKind::RunsDry, reached, 0, now,
           QStringLiteral("The list runs dry at %1: nothing follows its last song. Add songs to the list.").arg(at));
+}
+
+void AirWatch::watchFallback(const Reading &r, qint64 now)
+{
+    if (!options.fallsBackWhenDry()) {
+        m_fallback.disarm();
+        judge(DeadAirKind::Fallback, std::nullopt, 0, now, {});
+        return;
+    }
+    if (const QString problem = m_fallback.tick(options.fallbackFile, r.runsDryInMs); !problem.isEmpty()) {
+        DeadAirAlarm alarm;
+        alarm.kind = DeadAirKind::Fallback;
+        alarm.text = problem;
+        emit fellBack(alarm, problem);
+    }
+    const Watched &w = m_watched[int(DeadAirKind::Fallback)];
+    judge(DeadAirKind::Fallback, m_fallback.holds() ? std::optional<qint64>(w.since.value_or(now)) : std::nullopt, 0,
+          now,
+          QStringLiteral("The list ran dry: the fallback %1 plays until songs are added after it.")
+              .arg(QFileInfo(options.fallbackFile).fileName()));
 }
 
 void AirWatch::judge(DeadAirKind kind, std::optional<qint64> since, qint64 thresholdMs, qint64 now, const QString &text)
@@ -102,7 +125,7 @@ void AirWatch::judge(DeadAirKind kind, std::optional<qint64> since, qint64 thres
     w.since = since;
     if (w.alarm) {
         const qint64 fallbackMs = qint64(options.fallbackSeconds) * 1000;
-        if (kind != DeadAirKind::RunsDry && fallbackMs > 0 && !w.fellBack &&
+        if ((kind == DeadAirKind::Stall || kind == DeadAirKind::Silence) && fallbackMs > 0 && !w.fellBack &&
             now - *since >= std::max(fallbackMs, thresholdMs))
             fallBack(kind);
         return;
@@ -158,7 +181,8 @@ void AirWatch::fallBack(DeadAirKind kind)
 void AirWatch::programEnds()
 {
     const qint64 now = steady();
-    for (const DeadAirKind kind : {DeadAirKind::RunsDry, DeadAirKind::Stall, DeadAirKind::Silence})
+    for (const DeadAirKind kind :
+         {DeadAirKind::RunsDry, DeadAirKind::Stall, DeadAirKind::Silence, DeadAirKind::Fallback})
         end(kind, now);
     m_log = nullptr;
 }
