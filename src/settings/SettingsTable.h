@@ -32,6 +32,7 @@ inline constexpr char RunsDryWarning[] = "dead-air/runs-dry-warning";
 inline constexpr char StallSeconds[] = "dead-air/stall";
 inline constexpr char SilenceSeconds[] = "dead-air/silence";
 inline constexpr char SilenceLevel[] = "dead-air/silence-level";
+inline constexpr char DaemonStream[] = "dead-air/daemon-stream";
 inline constexpr char DeadAirFallback[] = "dead-air/fallback";
 inline constexpr char FallbackSeconds[] = "dead-air/fallback-after";
 inline constexpr char FallbackFile[] = "dead-air/fallback-file";

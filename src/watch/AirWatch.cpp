@@ -15,6 +15,8 @@ AirWatch::AirWatch(player::Player &player, const broadcast::Broadcast &broadcast
     : QObject(parent), m_player(player), m_broadcast(broadcast), m_fallback(player, broadcast)
 {
     qRegisterMetaType<watch::DeadAirAlarm>();
+    if (const int index = player.metaObject()->indexOfMethod("PositionHeard()"); index >= 0)
+        m_positionHeard = player.metaObject()->method(index);
 }
 
 AirWatch::Reading AirWatch::read()
@@ -29,9 +31,14 @@ AirWatch::Reading AirWatch::read()
         return r;
     const Long song = m_player.SongLength();
     r.positionMs = m_player.Position();
+    r.movedMs = r.positionMs;
+    if (m_positionHeard.isValid())
+        m_positionHeard.invoke(&m_player, Qt::DirectConnection, Q_RETURN_ARG(qint64, r.movedMs));
     r.runsDryInMs = broadcast::BroadcastClock::runsDryInMs(m_broadcast.clockState(clock(), song, r.positionMs));
     if (r.state == player::Playing)
         r.levelDb = m_player.OutputLevelDb();
+    if (std::isnan(r.levelDb) && r.state == player::Playing && m_stream)
+        r.levelDb = m_stream->levelDb();
     return r;
 }
 
@@ -40,6 +47,7 @@ void AirWatch::tick()
     // All off, nothing to end: not a read of the player.
     if (!options.anyOn() && std::none_of(m_watched.begin(), m_watched.end(), [](const Watched &w) { return w.alarm; }))
         return;
+    hearStream();
     const Reading r = read();
     const qint64 now = steady();
     watchStall(r, now);
@@ -48,12 +56,22 @@ void AirWatch::tick()
     watchRunsDry(r, now);
 }
 
+// Listened to from the first tick with its address: a window built bare reads no stream.
+void AirWatch::hearStream()
+{
+    const QUrl url(options.streamUrl);
+    if (options.streamUrl.isEmpty() || options.silenceSeconds <= 0)
+        m_stream.reset();
+    else if (!m_stream || m_stream->url() != url)
+        m_stream = std::make_unique<StreamLevel>(url);
+}
+
 void AirWatch::watchStall(const Reading &r, qint64 now)
 {
     const bool playing = r.running && r.state == player::Playing;
-    if (!playing || !m_lastPosition || r.positionMs != *m_lastPosition)
+    if (!playing || !m_lastPosition || r.movedMs != *m_lastPosition)
         m_movedAt = now;
-    m_lastPosition = playing ? std::optional<Long>(r.positionMs) : std::nullopt;
+    m_lastPosition = playing ? std::optional<qint64>(r.movedMs) : std::nullopt;
     // The daemon's binding took its time to call it lost: the air is dead at once.
     const bool lost = !r.running && m_onAirWhenLost;
     if (r.running)

@@ -5,10 +5,13 @@
 #include "player/Player.h"
 #include "watch/DeadAirAlarm.h"
 #include "watch/FallbackAir.h"
+#include "watch/StreamLevel.h"
 
+#include <QMetaMethod>
 #include <QObject>
 #include <array>
 #include <functional>
+#include <memory>
 #include <optional>
 
 namespace watch {
@@ -31,9 +34,10 @@ public:
         int silenceDb = -50;      // dBFS
         int fallbackSeconds = 0;  // after this long of a stall or silence, Next; 0: never
         QString fallbackFile;     // a file or playlist for a list that runs dry, with the fallback on
+        QString streamUrl;        // the player's wave stream, measured where the player cannot tell its level
 
         // Every alarm off.
-        static Options off() { return {0, 0, 0, -50, 0, {}}; }
+        static Options off() { return {0, 0, 0, -50, 0, {}, {}}; }
         bool fallsBackWhenDry() const { return fallbackSeconds > 0 && !fallbackFile.isEmpty(); }
         bool anyOn() const
         {
@@ -74,6 +78,7 @@ private:
         bool running = false;
         player::Long state = player::Stopped;
         player::Long positionMs = 0;
+        qint64 movedMs = 0; // how far it is known to have played: as of the engine's last word
         std::optional<long long> runsDryInMs;
         double levelDb = 0;
     };
@@ -84,6 +89,7 @@ private:
         bool fellBack = false;
     };
 
+    void hearStream();
     Reading read();
     void watchStall(const Reading &r, qint64 now);
     void watchSilence(const Reading &r, qint64 now);
@@ -95,11 +101,15 @@ private:
     void fallBack(DeadAirKind kind);
 
     player::Player &m_player;
+    // A binding that carries Position() forward between its engine's answers (the daemon's) says
+    // how far the song had played at the last one: a hung engine stands still by it.
+    QMetaMethod m_positionHeard;
     const broadcast::Broadcast &m_broadcast;
     asrun::AsRunLog *m_log = nullptr;
     std::array<Watched, 4> m_watched;
     FallbackAir m_fallback;
-    std::optional<player::Long> m_lastPosition; // while the player says it plays
+    std::unique_ptr<StreamLevel> m_stream; // options.streamUrl's
+    std::optional<qint64> m_lastPosition;  // while the player says it plays
     qint64 m_movedAt = 0;
     bool m_onAirWhenLost = false; // on air the last time the player answered
 };

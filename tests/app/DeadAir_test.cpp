@@ -6,6 +6,7 @@
 #include "BroadcastWindow.h"
 #include "CarriedOut.h"
 #include "CsvReader.h"
+#include "OnlyAlarm.h"
 #include "TestFolder.h"
 #include "ToneFiles.h"
 
@@ -23,7 +24,8 @@ namespace {
 
 constexpr int Patience = 60000; // ms: generous, the machine may be busy
 
-// The window on an engine, what its watch raised, and an as-run log of its own.
+// The window on an engine, what its watch raised, and an as-run log of its own. The daemon streams
+// what it plays, and the watch measures the stream.
 struct Watched {
     BroadcastWindow w;
     QTemporaryDir dir = testFolder("deadair");
@@ -31,9 +33,11 @@ struct Watched {
     QList<DeadAirAlarm> began, ended;
     QStringList fellBack;
 
-    explicit Watched(const std::string &engine, AirWatch::Options options) : w(engine)
+    explicit Watched(const std::string &engine, AirWatch::Options options) : w(engine, true)
     {
         AirWatch &watch = w.form->airWatch();
+        if (w.engine.stream)
+            options.streamUrl = w.engine.stream->url();
         watch.options = options;
         QObject::connect(&watch, &AirWatch::alarmBegan, [this](const DeadAirAlarm &a) { began << a; });
         QObject::connect(&watch, &AirWatch::alarmEnded, [this](const DeadAirAlarm &a) { ended << a; });
@@ -82,15 +86,6 @@ struct Watched {
     }
 };
 
-AirWatch::Options only(DeadAirKind kind, int seconds)
-{
-    AirWatch::Options o = AirWatch::Options::off();
-    (kind == DeadAirKind::RunsDry ? o.runsDrySeconds
-     : kind == DeadAirKind::Stall ? o.stallSeconds
-                                  : o.silenceSeconds) = seconds;
-    return o;
-}
-
 class DeadAir : public ::testing::TestWithParam<std::string> {};
 
 } // namespace
@@ -118,7 +113,7 @@ TEST_P(DeadAir, SongsWithQuietPassagesRaiseNoAlarm)
 TEST_P(DeadAir, TheListRunningDryIsWarnedAtTheClocksTime)
 {
     ToneFiles tones;
-    Watched air(GetParam(), only(DeadAirKind::RunsDry, 4));
+    Watched air(GetParam(), onlyAlarm(DeadAirKind::RunsDry, 4));
     QString panel;
     QObject::connect(&air.w.form->airWatch(), &AirWatch::alarmBegan,
                      [&] { panel = air.w.form->statusPanels[3]->text(); });
@@ -140,14 +135,12 @@ TEST_P(DeadAir, TheListRunningDryIsWarnedAtTheClocksTime)
     EXPECT_EQ(air.began.size(), 1) << air.kinds().toStdString();
 }
 
-INSTANTIATE_TEST_SUITE_P(Engines, DeadAir, ::testing::Values("mpv", "mpd"));
-
 // 15 s of silence in the middle of a song: raised at its time, shown until the sound comes
-// back, then logged.
-TEST(DeadAirEmbedded, SilenceInASongIsRaisedUntilTheSoundComesBack)
+// back, then logged. The embedded engine measures its output, the daemon's is measured in its stream.
+TEST_P(DeadAir, SilenceInASongIsRaisedUntilTheSoundComesBack)
 {
     ToneFiles tones;
-    Watched air("mpv", only(DeadAirKind::Silence, 3));
+    Watched air(GetParam(), onlyAlarm(DeadAirKind::Silence, 3));
     air.start({tones.makeParts("gap.ogg", {{2, 0.5}, {15, 0}, {2, 0.5}})});
     ASSERT_TRUE(QTest::qWaitFor([&] { return air.raised(DeadAirKind::Silence); }, Patience))
         << air.kinds().toStdString();
@@ -168,7 +161,7 @@ TEST(DeadAirDaemon, AFrozenOrKilledDaemonIsDeadAir)
     for (const bool kill : {false, true}) {
         SCOPED_TRACE(kill ? "killed" : "frozen");
         ToneFiles tones;
-        Watched air("mpd", only(DeadAirKind::Stall, 3));
+        Watched air("mpd", onlyAlarm(DeadAirKind::Stall, 3));
         air.start({tones.make("long.ogg", 120)});
         ASSERT_TRUE(QTest::qWaitFor([&] { return air.w.player().Position() > 500; }, Patience));
         MpdDaemon &daemon = *air.w.engine.daemon;
@@ -191,7 +184,7 @@ TEST(DeadAirEmbedded, TheFallbackSkipsASilentSongToTheNextOne)
     AirPath path("mpv");
     broadcast::Broadcast core(path.player());
     AirWatch watch(path.player(), core);
-    watch.options = only(DeadAirKind::Silence, 2);
+    watch.options = onlyAlarm(DeadAirKind::Silence, 2);
     watch.options.fallbackSeconds = 3;
     QStringList fellBack;
     QObject::connect(&watch, &AirWatch::fellBack, [&](const DeadAirAlarm &, const QString &text) { fellBack << text; });
@@ -332,3 +325,5 @@ TEST(DeadAirEmbedded, TheFallbackIsARowANoticeAndAnAsRunRow)
     ASSERT_EQ(rows.size(), 1);
     EXPECT_TRUE(rows[0].contains("fallback")) << rows[0].toStdString();
 }
+
+INSTANTIATE_TEST_SUITE_P(Engines, DeadAir, ::testing::Values("mpv", "mpd"));
