@@ -175,6 +175,39 @@ TEST(DeadAirDaemon, AFrozenOrKilledDaemonIsDeadAir)
     }
 }
 
+// The sound server the embedded engine plays to stops answering (SIGSTOP): the engine says it
+// plays, and once its output is full nothing moves. Raised as a stall; it ends when the server goes
+// on and the song moves again.
+TEST(DeadAirEmbedded, ASoundServerThatHangsIsAStall)
+{
+    ToneFiles tones;
+    AirPath path("mpv");
+    broadcast::Broadcast core(path.player());
+    AirWatch watch(path.player(), core);
+    watch.options = onlyAlarm(DeadAirKind::Stall, 3);
+    QList<DeadAirAlarm> began, ended;
+    QObject::connect(&watch, &AirWatch::alarmBegan, [&](const DeadAirAlarm &a) { began << a; });
+    QObject::connect(&watch, &AirWatch::alarmEnded, [&](const DeadAirAlarm &a) { ended << a; });
+    QTimer tick;
+    QObject::connect(&tick, &QTimer::timeout, [&] { watch.tick(); });
+    tick.start(500);
+
+    core.setRows({{ui::newEntryId(), tones.make("long.ogg", 120), 120, true, {}}});
+    core.startQueue();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return path.player().Position() > 1000; }, Patience));
+    path.sink()->freeze();
+    const bool raised = QTest::qWaitFor([&] { return !began.isEmpty(); }, Patience);
+    const player::Long state = path.player().PlayState();
+    path.sink()->thaw();
+    ASSERT_TRUE(raised);
+    EXPECT_EQ(began.front().kind, DeadAirKind::Stall);
+    EXPECT_TRUE(began.front().text.contains("not moved")) << began.front().text.toStdString();
+    EXPECT_EQ(state, player::Playing);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !ended.isEmpty(); }, Patience));
+    EXPECT_EQ(began.size(), 1);
+    EXPECT_EQ(path.player().PlayState(), player::Playing) << "the song goes on";
+}
+
 // With the fallback on, a silent song is skipped: the next one is heard whole.
 TEST(DeadAirEmbedded, TheFallbackSkipsASilentSongToTheNextOne)
 {
