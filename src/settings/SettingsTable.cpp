@@ -198,7 +198,7 @@ QList<Setting> rows()
          600},
         {SilenceLevel,
          "TARVIKA_SILENCE_LEVEL",
-         Kind::Seconds,
+         Kind::Level,
          "-50",
          "-50",
          DeadAir,
