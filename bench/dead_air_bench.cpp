@@ -1,8 +1,9 @@
 // The air watch on the engines, ticked twice a second as the window ticks it: how late after its
 // threshold each kind of dead air is raised, measured against what the engine did (a position
 // polled every few milliseconds, the daemon's signal, the list's last song leaving), and what a
-// tick costs the UI thread.
+// tick costs the UI thread. The daemon's silence is measured in its httpd stream.
 #include "BenchReport.h"
+#include "OnlyAlarm.h"
 #include "PlayerEngine.h"
 #include "ToneFiles.h"
 #include "watch/AirWatch.h"
@@ -32,9 +33,12 @@ struct Station {
     std::vector<double> tickUs;
     std::optional<qint64> raisedAt;
 
+    // The daemon streams what it plays, and the watch measures the stream.
     Station(const std::string &kind, AirWatch::Options options)
-        : engine(PlayerEngine::start(kind)), core(*engine.player), watch(*engine.player, core)
+        : engine(PlayerEngine::start(kind, true)), core(*engine.player), watch(*engine.player, core)
     {
+        if (engine.stream)
+            options.streamUrl = engine.stream->url();
         watch.options = options;
         QObject::connect(&watch, &AirWatch::alarmBegan, [this](const DeadAirAlarm &) {
             if (!raisedAt)
@@ -76,15 +80,6 @@ struct Station {
     }
 };
 
-AirWatch::Options only(DeadAirKind kind, int seconds)
-{
-    AirWatch::Options o = AirWatch::Options::off();
-    (kind == DeadAirKind::RunsDry ? o.runsDrySeconds
-     : kind == DeadAirKind::Stall ? o.stallSeconds
-                                  : o.silenceSeconds) = seconds;
-    return o;
-}
-
 void report(const char *kind, const char *engine, int thresholdMs, const std::vector<double> &late)
 {
     QStringList runs;
@@ -98,12 +93,12 @@ void report(const char *kind, const char *engine, int thresholdMs, const std::ve
                                            .toStdString());
 }
 
-std::vector<double> silence(const ToneFiles &tones, std::vector<double> &tickUs)
+std::vector<double> silence(const ToneFiles &tones, const std::string &engine, std::vector<double> &tickUs)
 {
     const QString gap = tones.makeParts("gap.ogg", {{2, 0.5}, {8, 0}, {2, 0.5}});
     std::vector<double> late;
     for (int i = 0; i < Runs; ++i) {
-        Station s("mpv", only(DeadAirKind::Silence, 3));
+        Station s(engine, onlyAlarm(DeadAirKind::Silence, 3));
         s.play({{gap, 12}});
         const auto quiet = s.whenFirst([&] { return s.player().Position() >= 2000; });
         if (quiet && s.waitRaised())
@@ -119,7 +114,7 @@ std::vector<double> daemonGone(const ToneFiles &tones, bool kill, std::vector<do
     const QString song = tones.make("long.ogg", 60);
     std::vector<double> late;
     for (int i = 0; i < Runs; ++i) {
-        Station s("mpd", only(DeadAirKind::Stall, 3));
+        Station s("mpd", onlyAlarm(DeadAirKind::Stall, 3));
         s.play({{song, 60}});
         if (!s.whenFirst([&] { return s.player().Position() > 1000; }))
             continue;
@@ -139,7 +134,7 @@ std::vector<double> runsDry(const ToneFiles &tones, const std::string &engine, s
     const QString a = tones.make("a.ogg", 3), b = tones.make("b.ogg", 3);
     std::vector<double> late;
     for (int i = 0; i < Runs; ++i) {
-        Station s(engine, only(DeadAirKind::RunsDry, 4));
+        Station s(engine, onlyAlarm(DeadAirKind::RunsDry, 4));
         std::optional<qint64> endedAt;
         QObject::connect(&s.player(), &player::Player::EntryLeft, [&](player::EntryId id, player::LeftBecause) {
             if (id == s.core.rows().back().id)
@@ -170,7 +165,8 @@ int runBenchmarks()
 {
     ToneFiles tones;
     std::vector<double> mpvTicks, mpdTicks;
-    report("silence", "mpv", 3000, silence(tones, mpvTicks));
+    report("silence", "mpv", 3000, silence(tones, "mpv", mpvTicks));
+    report("silence", "mpd", 3000, silence(tones, "mpd", mpdTicks));
     report("stall", "mpd", 3000, daemonGone(tones, false, mpdTicks));
     report("lost", "mpd", 0, daemonGone(tones, true, mpdTicks));
     for (const char *engine : {"mpv", "mpd"})

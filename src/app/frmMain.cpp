@@ -852,14 +852,41 @@ void frmMain::watchAir()
         return QStringLiteral("dead air: ") + watch::deadAirWord(alarm.kind);
     };
     connect(&m_watch, &watch::AirWatch::alarmBegan, this, [this, source](const watch::DeadAirAlarm &alarm) {
-        report(alarm.text,
-               alarm.kind == watch::DeadAirKind::RunsDry ? Notices::Severity::Warning : Notices::Severity::Error,
-               source(alarm));
+        const bool warning = alarm.kind == watch::DeadAirKind::RunsDry || alarm.kind == watch::DeadAirKind::Fallback;
+        report(alarm.text, warning ? Notices::Severity::Warning : Notices::Severity::Error, source(alarm));
     });
     connect(&m_watch, &watch::AirWatch::alarmEnded, this,
             [this, source](const watch::DeadAirAlarm &alarm) { m_notices.resolve(source(alarm)); });
     connect(&m_watch, &watch::AirWatch::fellBack, this,
             [this](const watch::DeadAirAlarm &, const QString &text) { report(text, Notices::Severity::Warning); });
+    fallBackWhenDry();
+}
+
+// The fallback's songs are rows of the list like any other, shown and written to the player.
+void frmMain::fallBackWhenDry()
+{
+    watch::FallbackAir::Hands &hands = m_watch.fallbackHands();
+    hands.append = [this](const playlist::PlaylistItem &item) -> player::EntryId {
+        if (!player::PlayableFile::nameProblem(item.path).isEmpty())
+            return 0;
+        try {
+            const bool timed = item.seconds > 0;
+            pls.AddItem(item.path, QString(), item.title.isEmpty() ? LoadingTitle : item.title,
+                        timed ? broadcast::BroadcastClock::duration(Long(item.seconds)) : UnknownTime,
+                        timed ? Long(item.seconds) : 1);
+        } catch (const std::exception &) {
+            return 0; // the list is full
+        }
+        PlayListToWinamp();
+        return pls.ItemId(pls.ListCount);
+    };
+    hands.remove = [this](player::EntryId id) {
+        if (const int row = m_broadcast.rowOf(id); row > 0 && row <= pls.ListCount && pls.ItemId(Integer(row)) == id) {
+            pls.Remove(Integer(row));
+            PlayListToWinamp();
+        }
+    };
+    hands.play = [this](player::EntryId id) { m_broadcast.playRow(m_broadcast.rowOf(id)); };
 }
 
 void frmMain::showClock(Long songLength, Long positionMs)

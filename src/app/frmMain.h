@@ -220,6 +220,7 @@ private:
     void alertBeforeEnd(ui::Long songLength, ui::Long positionMs);
     void sayAlarms();
     void watchAir();
+    void fallBackWhenDry();
 
     void OpenQueueItem();
     void PlayQueueItem();

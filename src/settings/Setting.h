@@ -13,6 +13,7 @@ enum class Kind {
     Host,        // the daemon's socket path, @abstract socket, host name or address; empty: libmpdclient's default
     Port,        // 1 to 65535
     Seconds,     // a whole number within minimum and maximum
+    Level,       // a level in dBFS: a whole number within minimum and maximum (below 0)
     Password,    // any text on one line; never shown, logged or passed on
     Folder,      // an absolute path
     Name,        // a name on one line

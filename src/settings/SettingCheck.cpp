@@ -94,6 +94,13 @@ QString settingProblem(const Setting &setting, const QString &value)
                 .arg(setting.minimum)
                 .arg(setting.maximum);
         return {};
+    case Kind::Level:
+        if (!whole(value, setting.minimum, setting.maximum))
+            return QStringLiteral("\"%1\" is not a level in whole dBFS from %2 to %3")
+                .arg(shownValue(value))
+                .arg(setting.minimum)
+                .arg(setting.maximum);
+        return {};
     case Kind::Password:
         if (hasControl(value))
             return QStringLiteral("the password holds a line break or another control character");
@@ -138,7 +145,8 @@ QString normalized(const Setting &setting, const QString &value)
         return word;
     }
     case Kind::Port:
-    case Kind::Seconds: {
+    case Kind::Seconds:
+    case Kind::Level: {
         bool ok = false;
         const int n = value.trimmed().toInt(&ok);
         return ok ? QString::number(n) : value;

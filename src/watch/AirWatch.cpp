@@ -3,6 +3,7 @@
 #include "broadcast/BroadcastClock.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <algorithm>
 #include <cmath>
 
@@ -11,9 +12,11 @@ namespace watch {
 using player::Long;
 
 AirWatch::AirWatch(player::Player &player, const broadcast::Broadcast &broadcast, QObject *parent)
-    : QObject(parent), m_player(player), m_broadcast(broadcast)
+    : QObject(parent), m_player(player), m_broadcast(broadcast), m_fallback(player, broadcast)
 {
     qRegisterMetaType<watch::DeadAirAlarm>();
+    if (const int index = player.metaObject()->indexOfMethod("PositionHeard()"); index >= 0)
+        m_positionHeard = player.metaObject()->method(index);
 }
 
 AirWatch::Reading AirWatch::read()
@@ -28,9 +31,14 @@ AirWatch::Reading AirWatch::read()
         return r;
     const Long song = m_player.SongLength();
     r.positionMs = m_player.Position();
+    r.movedMs = r.positionMs;
+    if (m_positionHeard.isValid())
+        m_positionHeard.invoke(&m_player, Qt::DirectConnection, Q_RETURN_ARG(qint64, r.movedMs));
     r.runsDryInMs = broadcast::BroadcastClock::runsDryInMs(m_broadcast.clockState(clock(), song, r.positionMs));
     if (r.state == player::Playing)
         r.levelDb = m_player.OutputLevelDb();
+    if (std::isnan(r.levelDb) && r.state == player::Playing && m_stream)
+        r.levelDb = m_stream->levelDb();
     return r;
 }
 
@@ -39,19 +47,31 @@ void AirWatch::tick()
     // All off, nothing to end: not a read of the player.
     if (!options.anyOn() && std::none_of(m_watched.begin(), m_watched.end(), [](const Watched &w) { return w.alarm; }))
         return;
+    hearStream();
     const Reading r = read();
     const qint64 now = steady();
     watchStall(r, now);
     watchSilence(r, now);
+    watchFallback(r, now);
     watchRunsDry(r, now);
+}
+
+// Listened to from the first tick with its address: a window built bare reads no stream.
+void AirWatch::hearStream()
+{
+    const QUrl url(options.streamUrl);
+    if (options.streamUrl.isEmpty() || options.silenceSeconds <= 0)
+        m_stream.reset();
+    else if (!m_stream || m_stream->url() != url)
+        m_stream = std::make_unique<StreamLevel>(url);
 }
 
 void AirWatch::watchStall(const Reading &r, qint64 now)
 {
     const bool playing = r.running && r.state == player::Playing;
-    if (!playing || !m_lastPosition || r.positionMs != *m_lastPosition)
+    if (!playing || !m_lastPosition || r.movedMs != *m_lastPosition)
         m_movedAt = now;
-    m_lastPosition = playing ? std::optional<Long>(r.positionMs) : std::nullopt;
+    m_lastPosition = playing ? std::optional<qint64>(r.movedMs) : std::nullopt;
     // The daemon's binding took its time to call it lost: the air is dead at once.
     const bool lost = !r.running && m_onAirWhenLost;
     if (r.running)
@@ -84,11 +104,32 @@ void AirWatch::watchRunsDry(const Reading &r, qint64 now)
 {
     const qint64 lead = qint64(options.runsDrySeconds) * 1000;
     std::optional<qint64> reached; // the moment the air came within the lead of running dry
-    if (lead > 0 && r.runsDryInMs && *r.runsDryInMs <= lead)
+    // While the fallback plays, its own alarm asks for rows.
+    if (lead > 0 && r.runsDryInMs && *r.runsDryInMs <= lead && !m_fallback.holds())
         reached = now - (lead - *r.runsDryInMs);
     const QString at = clock().addMSecs(r.runsDryInMs.value_or(0)).toString(QStringLiteral("HH:mm:ss"));
     judge(DeadAirKind::RunsDry, reached, 0, now,
           QStringLiteral("The list runs dry at %1: nothing follows its last song. Add songs to the list.").arg(at));
+}
+
+void AirWatch::watchFallback(const Reading &r, qint64 now)
+{
+    if (!options.fallsBackWhenDry()) {
+        m_fallback.disarm();
+        judge(DeadAirKind::Fallback, std::nullopt, 0, now, {});
+        return;
+    }
+    if (const QString problem = m_fallback.tick(options.fallbackFile, r.runsDryInMs); !problem.isEmpty()) {
+        DeadAirAlarm alarm;
+        alarm.kind = DeadAirKind::Fallback;
+        alarm.text = problem;
+        emit fellBack(alarm, problem);
+    }
+    const Watched &w = m_watched[int(DeadAirKind::Fallback)];
+    judge(DeadAirKind::Fallback, m_fallback.holds() ? std::optional<qint64>(w.since.value_or(now)) : std::nullopt, 0,
+          now,
+          QStringLiteral("The list ran dry: the fallback %1 plays until songs are added after it.")
+              .arg(QFileInfo(options.fallbackFile).fileName()));
 }
 
 void AirWatch::judge(DeadAirKind kind, std::optional<qint64> since, qint64 thresholdMs, qint64 now, const QString &text)
@@ -102,7 +143,7 @@ void AirWatch::judge(DeadAirKind kind, std::optional<qint64> since, qint64 thres
     w.since = since;
     if (w.alarm) {
         const qint64 fallbackMs = qint64(options.fallbackSeconds) * 1000;
-        if (kind != DeadAirKind::RunsDry && fallbackMs > 0 && !w.fellBack &&
+        if ((kind == DeadAirKind::Stall || kind == DeadAirKind::Silence) && fallbackMs > 0 && !w.fellBack &&
             now - *since >= std::max(fallbackMs, thresholdMs))
             fallBack(kind);
         return;
@@ -158,7 +199,8 @@ void AirWatch::fallBack(DeadAirKind kind)
 void AirWatch::programEnds()
 {
     const qint64 now = steady();
-    for (const DeadAirKind kind : {DeadAirKind::RunsDry, DeadAirKind::Stall, DeadAirKind::Silence})
+    for (const DeadAirKind kind :
+         {DeadAirKind::RunsDry, DeadAirKind::Stall, DeadAirKind::Silence, DeadAirKind::Fallback})
         end(kind, now);
     m_log = nullptr;
 }

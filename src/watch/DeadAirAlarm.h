@@ -9,9 +9,10 @@ namespace watch {
 
 // What the air watch raises an alarm for.
 enum class DeadAirKind {
-    RunsDry, // the list ends soon with nothing after it
-    Stall,   // the player says it plays but nothing moves, or it was lost while on air
-    Silence, // what the engine outputs stays below the silence level
+    RunsDry,  // the list ends soon with nothing after it
+    Stall,    // the player says it plays but nothing moves, or it was lost while on air
+    Silence,  // what the engine outputs stays below the silence level
+    Fallback, // the list ran dry: the fallback plays until the operator's rows follow
 };
 
 // The alarm's word, as the as-run log and the hook name it.
@@ -22,6 +23,8 @@ inline QString deadAirWord(DeadAirKind kind)
         return QStringLiteral("runs dry");
     case DeadAirKind::Stall:
         return QStringLiteral("stall");
+    case DeadAirKind::Fallback:
+        return QStringLiteral("fallback");
     case DeadAirKind::Silence:
         break;
     }

@@ -79,6 +79,9 @@ TEST(Settings, EveryKindOfValueReadsBackAsWritten)
         {DaemonTimeout, "600"},
         {DaemonMusicFolder, "/mnt/music share/Ä"},
         {AsRunFolder, "/srv/as-run"},
+        {SilenceLevel, "-72"},
+        {FallbackFile, "/srv/fallback/night.m3u"},
+        {DaemonStream, "http://playout.example:8000/"},
     };
     for (const auto &c : cases) {
         Fixture f;
@@ -129,6 +132,10 @@ TEST(Settings, AValueThatIsNotValidGivesTheDefaultAndIsSaid)
         {DaemonTimeout, "timeout=@ByteArray(3)"},
         {DaemonMusicFolder, "music-folder=music"},
         {AsRunFolder, "folder=../as-run"},
+        {SilenceLevel, "silence-level=-5"},
+        {SilenceLevel, "silence-level=-50.5"},
+        {FallbackFile, "fallback-file=night.m3u"},
+        {DaemonStream, "daemon-stream=ftp://playout.example/"},
     };
     for (const auto &c : cases) {
         Fixture f;

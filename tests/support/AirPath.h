@@ -19,6 +19,7 @@ public:
 
     player::Player &player() { return *m_player; }
     MpdDaemon *daemon() const { return m_daemon.get(); } // null for the embedded engine
+    PulseSink *sink() const { return m_sink.get(); }     // null for the daemon's stream
     // The daemon's httpd stream serves only while it plays: start recording once a song is on air.
     // The sink records from the moment it is asked, silence included.
     std::unique_ptr<AirRecorder> record() const { return m_sink ? m_sink->record() : m_stream->record(); }

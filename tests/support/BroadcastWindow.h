@@ -1,10 +1,10 @@
 #pragma once
 
+#include "DropFiles.h"
 #include "PlayerEngine.h"
 #include "ScriptedDialogs.h"
 #include "app/frmMain.h"
 #include "mci/device/MciInterpreter.h"
-#include "DropFiles.h"
 
 #include <QStringList>
 #include <memory>
@@ -17,7 +17,8 @@ struct BroadcastWindow {
     MciInterpreter media{MediaDeviceOptions{"null", {}}};
     std::unique_ptr<app::frmMain> form;
 
-    explicit BroadcastWindow(const std::string &kind) : engine(PlayerEngine::start(kind))
+    // streams: the daemon streams what it plays (PlayerEngine).
+    explicit BroadcastWindow(const std::string &kind, bool streams = false) : engine(PlayerEngine::start(kind, streams))
     {
         form = std::make_unique<app::frmMain>(*engine.player, media, dialogs);
         form->endProgram = [] {};

@@ -47,11 +47,12 @@ QString HttpdStream::config() const
         .arg(m_port);
 }
 
+QString HttpdStream::url() const { return QStringLiteral("http://127.0.0.1:%1/").arg(m_port); }
+
 std::unique_ptr<AirRecorder> HttpdStream::record() const
 {
     return std::make_unique<AirRecorder>("curl",
                                          QStringList{"--silent", "--show-error", "--no-buffer", "--retry", "50",
-                                                     "--retry-delay", "0", "--retry-connrefused",
-                                                     QStringLiteral("http://127.0.0.1:%1/").arg(m_port)},
+                                                     "--retry-delay", "0", "--retry-connrefused", url()},
                                          m_dir.filePath("stream.wav"), waveHeaderBytes);
 }

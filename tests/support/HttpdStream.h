@@ -12,6 +12,7 @@ class HttpdStream {
 public:
     HttpdStream(); // picks a free port
     QString config() const;
+    QString url() const;
     std::unique_ptr<AirRecorder> record() const;
 
 private:

@@ -6,6 +6,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <csignal>
 #include <stdexcept>
 
 namespace {
@@ -68,11 +69,24 @@ PulseSink::PulseSink() : m_dir(testFolder("pulse", true))
 
 PulseSink::~PulseSink()
 {
+    thaw();
     m_process.terminate();
     if (!m_process.waitForFinished(5000)) {
         m_process.kill();
         m_process.waitForFinished();
     }
+}
+
+void PulseSink::freeze()
+{
+    if (m_process.state() != QProcess::NotRunning)
+        ::kill(pid_t(m_process.processId()), SIGSTOP);
+}
+
+void PulseSink::thaw()
+{
+    if (m_process.state() != QProcess::NotRunning)
+        ::kill(pid_t(m_process.processId()), SIGCONT);
 }
 
 void PulseSink::useAsDefault() const { qputenv("PULSE_SERVER", server().toUtf8()); }

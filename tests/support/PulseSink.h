@@ -23,6 +23,10 @@ public:
     // The sink as an audio output block for a Music Player Daemon's mpd.conf.
     QString daemonOutput() const;
 
+    // Stops the server answering, as a hung sound server, and lets it go on.
+    void freeze();
+    void thaw();
+
     // Starts recording the sink; the recording holds what was played from then on.
     std::unique_ptr<AirRecorder> record() const;
 

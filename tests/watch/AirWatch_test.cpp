@@ -197,3 +197,113 @@ TEST(AirWatch, EveryAlarmThatEndedHasItsDeadAirRowInTheAsRunLog)
     EXPECT_EQ(brief(rows[2]),
               (QStringList{"2026-12-17T12:00:09+01:00", "2026-12-17T12:00:13+01:00", "4", "/m/1", "dead air"}));
 }
+
+namespace {
+
+// A list on air with the fallback armed, its rows added, taken back and played as the window does.
+struct DryAir : Air {
+    explicit DryAir(const std::vector<int> &seconds) : Air(seconds)
+    {
+        watch.options = AirWatch::Options::off();
+        watch.options.fallbackSeconds = 15;
+        watch.options.fallbackFile = QStringLiteral("/fallback/f.ogg");
+        watch::FallbackAir::Hands &hands = watch.fallbackHands();
+        hands.append = [this](const playlist::PlaylistItem &item) {
+            add(item.path);
+            return rows.back().id;
+        };
+        hands.remove = [this](player::EntryId id) {
+            std::erase_if(rows, [id](const Broadcast::Row &r) { return r.id == id; });
+            core.setRows(rows);
+        };
+        hands.play = [this](player::EntryId id) { core.playRow(core.rowOf(id)); };
+    }
+    // A row at the end, its length not known yet, as a dropped file's.
+    void add(const QString &path)
+    {
+        rows = core.rows();
+        rows.push_back({ui::newEntryId(), path, 0, false, {}});
+        core.setRows(rows);
+    }
+    QString list() const
+    {
+        QStringList paths;
+        for (const Broadcast::Row &r : core.rows())
+            paths << (r.id == core.onAir() ? "*" + r.path : r.path);
+        return paths.join(' ');
+    }
+    void endSong()
+    {
+        player.endSong();
+        QCoreApplication::sendPostedEvents();
+    }
+};
+
+} // namespace
+
+// The fallback follows a song that ends by itself with nothing after it, never one the operator
+// stops, and gives way to rows added after it before it begins.
+TEST(AirWatch, TheFallbackFollowsOnlyAListThatRunsDry)
+{
+    struct Case {
+        const char *what;
+        std::function<void(DryAir &)> before, after; // before and after the lead of the end
+        const char *list;                            // after the song ended; * on air
+        bool raised;
+    };
+    const auto none = [](DryAir &) {};
+    const Case cases[] = {
+        {"nothing is done", none, none, "/m/1 */fallback/f.ogg", true},
+        {"Finish song && stop", [](DryAir &a) { a.core.finishAndStop(); }, none, "/m/1", false},
+        {"Stop", [](DryAir &a) { a.core.stop(); }, none, "/m/1", false},
+        {"a row added after the fallback's", none, [](DryAir &a) { a.add("/m/2"); }, "/m/1 */m/2", false},
+        {"Finish song && stop once the fallback's row is there", none, [](DryAir &a) { a.core.finishAndStop(); },
+         "/m/1", false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        DryAir air({10});
+        air.at(0, 1000);
+        c.before(air);
+        air.at(500, 1500);
+        air.at(6000, 6000); // 4 s left
+        c.after(air);
+        air.at(6500, 6500);
+        air.endSong();
+        air.at(10000, 0);
+        air.at(10500, 0);
+        EXPECT_EQ(air.list(), c.list);
+        EXPECT_EQ(air.watch.alarm(DeadAirKind::Fallback).has_value(), c.raised);
+    }
+}
+
+// Ended by itself with its length not known, the air is filled at the next tick; the fallback
+// goes on, song after song, as one alarm, and ends at the boundary where the operator's row begins.
+TEST(AirWatch, TheFallbackFillsADryAirSongAfterSongUntilTheOperatorsRowBegins)
+{
+    DryAir air({10});
+    air.player.setSongLength(0);
+    air.at(0, 1000);
+    air.at(6000, 6000);
+    EXPECT_EQ(air.list(), "*/m/1");
+    air.endSong();
+    EXPECT_EQ(air.player.PlayState(), player::Stopped);
+    air.at(10000, 0);
+    air.at(10500, 500); // raised once the song began
+    EXPECT_EQ(air.list(), "/m/1 */fallback/f.ogg");
+    ASSERT_EQ(air.began.size(), 1);
+    EXPECT_EQ(air.began.front().kind, DeadAirKind::Fallback);
+    EXPECT_TRUE(air.began.front().text.contains("f.ogg")) << air.began.front().text.toStdString();
+    air.endSong();
+    air.at(20000, 0);
+    EXPECT_EQ(air.list(), "/m/1 /fallback/f.ogg */fallback/f.ogg");
+    air.add("/m/2");
+    air.at(25000, 1000);
+    EXPECT_TRUE(air.ended.isEmpty()) << "the fallback's song plays to its end";
+    air.endSong();
+    air.at(30000, 0);
+    EXPECT_EQ(air.list(), "/m/1 /fallback/f.ogg /fallback/f.ogg */m/2");
+    EXPECT_EQ(air.began.size(), 1);
+    ASSERT_EQ(air.ended.size(), 1);
+    EXPECT_EQ(air.ended.front().kind, DeadAirKind::Fallback);
+}
