@@ -143,6 +143,9 @@ public:
     virtual void setFlagD(Long value) = 0;
     // The peak level of what the engine outputs now, in dBFS; NaN where the engine cannot tell.
     virtual double OutputLevelDb() { return std::nan(""); }
+    // Milliseconds into the current song as of the engine's last word, never carried forward by a
+    // clock while it says nothing: a stalled engine stands still here. Position() where they agree.
+    virtual Long PositionHeard() { return Position(); }
 
 signals:
     void SongChange();

@@ -15,8 +15,6 @@ AirWatch::AirWatch(player::Player &player, const broadcast::Broadcast &broadcast
     : QObject(parent), m_player(player), m_broadcast(broadcast), m_fallback(player, broadcast)
 {
     qRegisterMetaType<watch::DeadAirAlarm>();
-    if (const int index = player.metaObject()->indexOfMethod("PositionHeard()"); index >= 0)
-        m_positionHeard = player.metaObject()->method(index);
 }
 
 AirWatch::Reading AirWatch::read()
@@ -31,9 +29,7 @@ AirWatch::Reading AirWatch::read()
         return r;
     const Long song = m_player.SongLength();
     r.positionMs = m_player.Position();
-    r.movedMs = r.positionMs;
-    if (m_positionHeard.isValid())
-        m_positionHeard.invoke(&m_player, Qt::DirectConnection, Q_RETURN_ARG(qint64, r.movedMs));
+    r.movedMs = m_player.PositionHeard();
     r.runsDryInMs = broadcast::BroadcastClock::runsDryInMs(m_broadcast.clockState(clock(), song, r.positionMs));
     if (r.state == player::Playing)
         r.levelDb = m_player.OutputLevelDb();

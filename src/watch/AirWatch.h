@@ -7,7 +7,6 @@
 #include "watch/FallbackAir.h"
 #include "watch/StreamLevel.h"
 
-#include <QMetaMethod>
 #include <QObject>
 #include <array>
 #include <functional>
@@ -103,7 +102,6 @@ private:
     player::Player &m_player;
     // A binding that carries Position() forward between its engine's answers (the daemon's) says
     // how far the song had played at the last one: a hung engine stands still by it.
-    QMetaMethod m_positionHeard;
     const broadcast::Broadcast &m_broadcast;
     asrun::AsRunLog *m_log = nullptr;
     std::array<Watched, 4> m_watched;

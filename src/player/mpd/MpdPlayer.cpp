@@ -482,7 +482,7 @@ Long MpdPlayer::Position()
     return Long(std::clamp<qint64>(played, 0, std::numeric_limits<Long>::max()));
 }
 
-qint64 MpdPlayer::PositionHeard() const { return running() && m_known.state != Stopped ? m_known.elapsedMs : 0; }
+Long MpdPlayer::PositionHeard() { return running() && m_known.state != Stopped ? m_known.elapsedMs : 0; }
 
 Long MpdPlayer::PlaylistPosition() { return running() ? Long(std::max(view().current, 0)) : 0; }
 

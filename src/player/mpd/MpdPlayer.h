@@ -83,10 +83,8 @@ public:
     Long FlagD() override { return m_flags[3]; }
     void setFlagD(Long value) override { m_flags[3] = value; }
 
-    // How far the song on air had played when the daemon last answered, not carried forward as
-    // Position() is: it stands still while the daemon does not answer (a watch sees a hung daemon
-    // by it). Found by name: the contract has no such read.
-    Q_INVOKABLE qint64 PositionHeard() const; // ms
+    // As of the daemon's last answer: Position() is carried forward between answers.
+    Long PositionHeard() override;
     // True once the session has carried out every call made so far; tests and benchmarks wait on it.
     bool caughtUp() const { return m_calls.empty(); }
     // Requests that waited for the daemon's answer, counted since construction (as of the last snapshot).
