@@ -147,6 +147,10 @@ void frmMain::buildMenus()
     mnuPlsPause = mnuPls->addAction(QStringLiteral("P&ause"));
     mnuPlsStop = mnuPls->addAction(QStringLiteral("&Stop"));
     mnuPlsClear = mnuPls->addAction(QStringLiteral("&Clear"));
+    mnuPlsReplayGain = mnuPls->addAction(QStringLiteral("Write &ReplayGain Tags\u2026"));
+    mnuPlsReplayGainAll = mnuPls->addAction(QStringLiteral("Write ReplayGain Tags to &Every Row\u2026"));
+    mnuPlsReplayGain->setEnabled(false);
+    mnuPlsReplayGainAll->setEnabled(false);
     mnuHelp = menuBar()->addMenu(QStringLiteral("&Help"));
     mnuHelpAbout = mnuHelp->addAction(QStringLiteral("&About"));
 }
@@ -315,6 +319,8 @@ void frmMain::wire()
     connect(mnuPlsPause, &QAction::triggered, this, entry([this](bool) { mnuPlsPause_Click(); }));
     connect(mnuPlsStop, &QAction::triggered, this, entry([this](bool) { mnuPlsStop_Click(); }));
     connect(mnuPlsClear, &QAction::triggered, this, entry([this](bool) { mnuPlsClear_Click(); }));
+    connect(mnuPlsReplayGain, &QAction::triggered, this, entry([this](bool) { mnuPlsReplayGain_Click(); }));
+    connect(mnuPlsReplayGainAll, &QAction::triggered, this, entry([this](bool) { mnuPlsReplayGainAll_Click(); }));
     connect(toolAddFile, &QAction::triggered, this, entry([this](bool) { Toolbar_ButtonClick(1); }));
     connect(toolDelFile, &QAction::triggered, this, entry([this](bool) { Toolbar_ButtonClick(2); }));
 
@@ -715,6 +721,13 @@ void frmMain::keepLoudness(std::function<QString(const QString &path)> describe)
     });
 }
 
+void frmMain::keepReplayGain(std::function<QString(const QString &path)> write)
+{
+    m_writeReplayGain = std::move(write);
+    mnuPlsReplayGain->setEnabled(bool(m_writeReplayGain));
+    mnuPlsReplayGainAll->setEnabled(bool(m_writeReplayGain));
+}
+
 void frmMain::showNotice(const QString &text)
 {
     statusPanels[0]->setText(clock().toString(QStringLiteral("HH:mm:ss ")) + text);
@@ -932,6 +945,54 @@ void frmMain::mnuPlsClear_Click()
 {
     pls.Clear();
     PlayListToWinamp();
+}
+
+void frmMain::mnuPlsReplayGain_Click()
+{
+    const int row = pls.Selected > 0 ? m_broadcast.rowOf(pls.ItemId(pls.Selected)) : 0;
+    if (row <= 0) {
+        m_dialogs.message(QStringLiteral("Select a file first!"));
+        return;
+    }
+    writeReplayGain({m_broadcast.rows()[size_t(row - 1)].path});
+}
+
+void frmMain::mnuPlsReplayGainAll_Click()
+{
+    QStringList files;
+    for (const broadcast::Broadcast::Row &row : m_broadcast.rows())
+        if (!files.contains(row.path))
+            files << row.path;
+    if (files.isEmpty()) {
+        m_dialogs.message(QStringLiteral("Select a file first!"));
+        return;
+    }
+    writeReplayGain(files);
+}
+
+// Rewrites the files' tags, so only on the operator's word, and never the file on air: its player
+// is reading it, and a tag that grows moves the audio after it.
+void frmMain::writeReplayGain(const QStringList &files)
+{
+    if (!m_writeReplayGain)
+        return;
+    const QString question =
+        QStringLiteral("Write ReplayGain tags from the measured loudness into %1? The tags of %2 are rewritten; "
+                       "the audio is not touched.")
+            .arg(files.size() == 1 ? QFileInfo(files[0]).fileName() : QStringLiteral("%1 files").arg(files.size()),
+                 files.size() == 1 ? QStringLiteral("the file") : QStringLiteral("each file"));
+    if (!m_dialogs.confirm(question))
+        return;
+    const QString onAir = Winamp.PlayState() != player::Stopped ? Winamp.CurrentFileName() : QString();
+    QStringList report;
+    bool refused = false;
+    for (const QString &file : files) {
+        const QString why = file == onAir ? QStringLiteral("it is on air") : m_writeReplayGain(file);
+        refused = refused || !why.isEmpty();
+        report << (why.isEmpty() ? QStringLiteral("Written: %1").arg(file)
+                                 : QStringLiteral("Refused: %1: %2").arg(file, why));
+    }
+    m_dialogs.message(report.join(u'\n'), refused ? Dialogs::Icon::Warning : Dialogs::Icon::Information);
 }
 
 void frmMain::mnuFileOpen_Click()

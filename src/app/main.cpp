@@ -61,8 +61,8 @@ int main(int argc, char **argv)
     window.airWatch().options = app::deadAirOptions(settings);
     window.keepAsRunLog(asRun);
     // A daemon plays on without the console: only the embedded engine's air is the console's to bring back.
-    window.keepList(keeper, player->inherits("player::MpvPlayer") &&
-                                settings.value(settings::keys::ResumeOnAir) == u"on");
+    window.keepList(keeper,
+                    player->inherits("player::MpvPlayer") && settings.value(settings::keys::ResumeOnAir) == u"on");
     nowplaying::NowPlaying nowPlaying(window.core(), *player, app::nowPlayingOutputs(settings),
                                       settings.number(settings::keys::NowPlayingTimeout) * 1000);
     window.keepNowPlaying(nowPlaying);
@@ -73,6 +73,7 @@ int main(int argc, char **argv)
         setGain = [engine](const QString &path, double db) { engine->setGain(path, db); };
     app::LoudnessKeeper loudnessKeeper(window.core(), loudnessService, app::normalisation(settings), setGain);
     window.keepLoudness([&loudnessKeeper](const QString &path) { return loudnessKeeper.describe(path); });
+    window.keepReplayGain([&loudnessKeeper](const QString &path) { return loudnessKeeper.writeReplayGain(path); });
     std::unique_ptr<app::Mpris> mpris;
     if (settings.value(settings::keys::MediaControls) == u"on")
         mpris = std::make_unique<app::Mpris>(window, *player, nowPlaying);
