@@ -1,5 +1,7 @@
 #include "app/DaemonProbe.h"
 
+#include "player/mpd/MpdMixing.h"
+
 #include <mpd/client.h>
 
 namespace app {
@@ -13,7 +15,9 @@ QString probeDaemon(const player::MpdAddress &address, unsigned timeoutMs)
         if (!status)
             connection.fail();
         mpd_status_free(status);
-        return QStringLiteral("The daemon answered: MPD %1.").arg(connection.serverVersion());
+        // How it joins and levels songs, which the operator should know before going on air with it.
+        return QStringLiteral("The daemon answered: MPD %1 (%2).")
+            .arg(connection.serverVersion(), player::readMixing(connection).describe());
     } catch (const player::MpdDenied &e) {
         return QStringLiteral("The daemon refused: %1").arg(QString::fromUtf8(e.what()));
     } catch (const player::MpdRefusal &e) {

@@ -15,6 +15,8 @@ public:
 
     // A message with an OK button.
     virtual void message(const QString &text, Icon icon = Icon::None) = 0;
+    // Yes or No to what is about to be done; No unless the operator says Yes.
+    virtual bool confirm(const QString & /*question*/) { return false; }
     // The operator's answer, or "" when the box is cancelled.
     virtual QString input(const QString &prompt, const QString &defaultAnswer) = 0;
     // The desktop's file dialogs: the file chosen, or "" when the dialog is cancelled. filter as

@@ -1,5 +1,7 @@
 #include "app/LoudnessKeeper.h"
 
+#include "loudness/ReplayGainTags.h"
+
 #include <cmath>
 
 namespace app {
@@ -75,6 +77,15 @@ QString LoudnessKeeper::describe(const QString &path) const
     else
         text += QStringLiteral(", played as it is");
     return text;
+}
+
+QString LoudnessKeeper::writeReplayGain(const QString &path) const
+{
+    const auto m = m_service.measurement(path);
+    if (!m)
+        return m_service.problem(path).isEmpty() ? QStringLiteral("it is not measured yet")
+                                                 : QStringLiteral("it cannot be measured: ") + m_service.problem(path);
+    return loudness::writeReplayGain(path, loudness::ReplayGain::of(*m));
 }
 
 } // namespace app

@@ -26,6 +26,8 @@ public:
 
     // What a row's tooltip says of a file: its loudness, true peak and range, and the gain it airs with.
     QString describe(const QString &path) const;
+    // Writes the file's ReplayGain track tags from its measurement; why it refused, empty once written.
+    QString writeReplayGain(const QString &path) const;
 
 signals:
     // A row's file holds nothing but digital silence: on air it would be dead air. Told once a file.

@@ -36,6 +36,14 @@ void QtDialogs::message(const QString &text, Icon icon)
     box.exec();
 }
 
+bool QtDialogs::confirm(const QString &question)
+{
+    QMessageBox box(QMessageBox::Question, AppTitle, question, QMessageBox::Yes | QMessageBox::No, m_owner);
+    box.setDefaultButton(QMessageBox::No);
+    box.setTextFormat(Qt::PlainText);
+    return box.exec() == QMessageBox::Yes;
+}
+
 QString QtDialogs::input(const QString &prompt, const QString &defaultAnswer)
 {
     bool accepted = false;

@@ -16,6 +16,7 @@ public:
     void setOwner(QWidget *owner) { m_owner = owner; }
 
     void message(const QString &text, Icon icon = Icon::None) override;
+    bool confirm(const QString &question) override;
     QString input(const QString &prompt, const QString &defaultAnswer) override;
     QString openFileName(const QString &caption, const QString &filter) override;
     QString saveFileName(const QString &caption, const QString &filter) override;

@@ -23,6 +23,8 @@ player::PlayerChoice playerChoice(const settings::Settings &settings)
         settings.value(DaemonHost), portGiven ? settings.value(DaemonPort) : QString(), settings.value(DaemonPassword));
     choice.daemon.timeoutMs = unsigned(settings.number(DaemonTimeout)) * 1000;
     choice.daemon.musicFolder = settings.value(DaemonMusicFolder);
+    choice.daemon.mixing = player::MpdMixing{settings.number(DaemonCrossfade), settings.number(DaemonMixRampDb),
+                                             settings.number(DaemonMixRampDelay), settings.value(Normalise) == u"on"};
     return choice;
 }
 

@@ -148,6 +148,10 @@ void frmMain::buildMenus()
     mnuPlsPause = mnuPls->addAction(QStringLiteral("P&ause"));
     mnuPlsStop = mnuPls->addAction(QStringLiteral("&Stop"));
     mnuPlsClear = mnuPls->addAction(QStringLiteral("&Clear"));
+    mnuPlsReplayGain = mnuPls->addAction(QStringLiteral("Write &ReplayGain Tags\u2026"));
+    mnuPlsReplayGainAll = mnuPls->addAction(QStringLiteral("Write ReplayGain Tags to &Every Row\u2026"));
+    mnuPlsReplayGain->setEnabled(false);
+    mnuPlsReplayGainAll->setEnabled(false);
     mnuHelp = menuBar()->addMenu(QStringLiteral("&Help"));
     mnuHelpAbout = mnuHelp->addAction(QStringLiteral("&About"));
 }
@@ -316,6 +320,8 @@ void frmMain::wire()
     connect(mnuPlsPause, &QAction::triggered, this, entry([this](bool) { mnuPlsPause_Click(); }));
     connect(mnuPlsStop, &QAction::triggered, this, entry([this](bool) { mnuPlsStop_Click(); }));
     connect(mnuPlsClear, &QAction::triggered, this, entry([this](bool) { mnuPlsClear_Click(); }));
+    connect(mnuPlsReplayGain, &QAction::triggered, this, entry([this](bool) { mnuPlsReplayGain_Click(); }));
+    connect(mnuPlsReplayGainAll, &QAction::triggered, this, entry([this](bool) { mnuPlsReplayGainAll_Click(); }));
     connect(toolAddFile, &QAction::triggered, this, entry([this](bool) { Toolbar_ButtonClick(1); }));
     connect(toolDelFile, &QAction::triggered, this, entry([this](bool) { Toolbar_ButtonClick(2); }));
 
@@ -716,6 +722,9 @@ void frmMain::keepLoudness(LoudnessKeeper &keeper)
         const int row = m_broadcast.rowOf(pls.ItemId(index));
         return row > 0 ? keeper.describe(m_broadcast.rows()[size_t(row - 1)].path) : QString();
     });
+    m_writeReplayGain = [&keeper](const QString &path) { return keeper.writeReplayGain(path); };
+    mnuPlsReplayGain->setEnabled(true);
+    mnuPlsReplayGainAll->setEnabled(true);
     // Found before it airs, while there is time to take it out of the list.
     connect(&keeper, &LoudnessKeeper::silentFile, this, [this](const QString &path) {
         report(QStringLiteral("\u201c%1\u201d is digital silence from start to end: on air it would be dead air.")
@@ -968,6 +977,54 @@ void frmMain::mnuPlsClear_Click()
 {
     pls.Clear();
     PlayListToWinamp();
+}
+
+void frmMain::mnuPlsReplayGain_Click()
+{
+    const int row = pls.Selected > 0 ? m_broadcast.rowOf(pls.ItemId(pls.Selected)) : 0;
+    if (row <= 0) {
+        m_dialogs.message(QStringLiteral("Select a file first!"));
+        return;
+    }
+    writeReplayGain({m_broadcast.rows()[size_t(row - 1)].path});
+}
+
+void frmMain::mnuPlsReplayGainAll_Click()
+{
+    QStringList files;
+    for (const broadcast::Broadcast::Row &row : m_broadcast.rows())
+        if (!files.contains(row.path))
+            files << row.path;
+    if (files.isEmpty()) {
+        m_dialogs.message(QStringLiteral("Select a file first!"));
+        return;
+    }
+    writeReplayGain(files);
+}
+
+// Rewrites the files' tags, so only on the operator's word, and never the file on air: its player
+// is reading it, and a tag that grows moves the audio after it.
+void frmMain::writeReplayGain(const QStringList &files)
+{
+    if (!m_writeReplayGain)
+        return;
+    const QString question =
+        QStringLiteral("Write ReplayGain tags from the measured loudness into %1? The tags of %2 are rewritten; "
+                       "the audio is not touched.")
+            .arg(files.size() == 1 ? QFileInfo(files[0]).fileName() : QStringLiteral("%1 files").arg(files.size()),
+                 files.size() == 1 ? QStringLiteral("the file") : QStringLiteral("each file"));
+    if (!m_dialogs.confirm(question))
+        return;
+    const QString onAir = Winamp.PlayState() != player::Stopped ? Winamp.CurrentFileName() : QString();
+    QStringList report;
+    bool refused = false;
+    for (const QString &file : files) {
+        const QString why = file == onAir ? QStringLiteral("it is on air") : m_writeReplayGain(file);
+        refused = refused || !why.isEmpty();
+        report << (why.isEmpty() ? QStringLiteral("Written: %1").arg(file)
+                                 : QStringLiteral("Refused: %1: %2").arg(file, why));
+    }
+    m_dialogs.message(report.join(u'\n'), refused ? Dialogs::Icon::Warning : Dialogs::Icon::Information);
 }
 
 void frmMain::mnuFileOpen_Click()

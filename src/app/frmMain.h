@@ -65,7 +65,8 @@ public:
     void keepList(broadcast::ListKeeper &keeper, bool resumeOnAir);
     // Says what the now-playing outputs failed at, once each until it works again.
     void keepNowPlaying(nowplaying::NowPlaying &nowPlaying);
-    // Each row's tooltip tells its measured loudness; a file found silent throughout is said.
+    // Each row's tooltip tells its measured loudness; a file found silent throughout is said; the
+    // Playlist menu's ReplayGain actions write tags into files through the keeper.
     void keepLoudness(LoudnessKeeper &keeper);
     // Adds the entries of playlist files at the end of the list; what cannot be read or added is said.
     void openPlaylists(const QStringList &paths);
@@ -112,6 +113,8 @@ public:
     QAction *mnuFileOpenPlaylist, *mnuFileSavePlaylist;
     QAction *mnuFileOpen, *mnuFileSettings, *mnuFileExit, *mnuPlsPlay, *mnuPlsPause, *mnuPlsStop, *mnuPlsClear,
         *mnuHelpAbout;
+    // ReplayGain tags from the measured loudness, into the selected row's file or every row's; off until kept.
+    QAction *mnuPlsReplayGain, *mnuPlsReplayGainAll;
     QTimer tmrProgressCurrent, tmrSongNames, tmrNearEnd, tmrFade, tmrCloseOld;
 
     // The keyboard's way to every operator action (each shortcut shown in the menus), and what
@@ -158,6 +161,8 @@ public:
     void mnuPlsPause_Click();
     void mnuPlsStop_Click();
     void mnuPlsClear_Click();
+    void mnuPlsReplayGain_Click();
+    void mnuPlsReplayGainAll_Click();
     void mnuHelpAbout_Click();
     void Toolbar_ButtonClick(int index); // 1-based, in the toolbar's order
     void pls_Play(const QString &FileName);
@@ -216,6 +221,7 @@ private:
     void buildKeys();
     void describeControls();
     void moveSelectedRow(int offset); // as a drag of the row would
+    void writeReplayGain(const QStringList &files);
     broadcast::BroadcastClock::State clockNow();
     void alertBeforeEnd(ui::Long songLength, ui::Long positionMs);
     void sayAlarms();
@@ -256,6 +262,7 @@ private:
     broadcast::AsRunTracker m_asRun;
     watch::AirWatch m_watch;
     broadcast::ListKeeper *m_keeper = nullptr;
+    std::function<QString(const QString &path)> m_writeReplayGain;
     bool m_tookOver = false; // the player was on air at start: its list is the list
 
     bool m_Loaded = false;

@@ -6,12 +6,15 @@
 #include "ToneFiles.h"
 #include "app/LoudnessKeeper.h"
 #include "app/frmMain.h"
+#include "loudness/ReplayGainTags.h"
 #include "player/RecordingPlayer.h"
 
 #include <QFile>
 #include <QLabel>
 #include <QTest>
 #include <gtest/gtest.h>
+#include <taglib/fileref.h>
+#include <taglib/tpropertymap.h>
 
 using app::LoudnessKeeper;
 using loudness::Normalisation;
@@ -112,6 +115,59 @@ TEST(LoudnessKeeper, AFileSilentThroughoutIsSaidBeforeItAirs)
     EXPECT_EQ(said[0].text,
               "\u201csilent.flac\u201d is digital silence from start to end: on air it would be dead air.");
     EXPECT_TRUE(console.dialogs.messages.empty());
+}
+
+QString trackGainTag(const QString &path)
+{
+    const TagLib::FileRef file(QFile::encodeName(path).constData());
+    const TagLib::PropertyMap tags = file.isNull() ? TagLib::PropertyMap() : file.file()->properties();
+    const auto found = tags.find("REPLAYGAIN_TRACK_GAIN");
+    return found == tags.end() ? QString() : QString::fromStdString(found->second.toString().to8Bit(true));
+}
+
+// The operator's ReplayGain action writes nothing without a Yes, then writes each measured file but
+// the one on air, and says of every file whether it was written and why not.
+TEST(LoudnessKeeper, TheOperatorWritesReplayGainTagsIntoTheRowsFilesOnceConfirmed)
+{
+    const ToneFiles files;
+    const QString onAir = files.makeParts("on-air.flac", {{2, 0.1}}, 1000);
+    const QString quiet = files.makeParts("quiet.flac", {{2, 0.02}}, 1000);
+    const QString readOnly = files.makeParts("read-only.flac", {{2, 0.1}}, 1000);
+    QFile::setPermissions(readOnly, QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther);
+    const QString broken = files.folder() + "/broken.flac";
+    QFile file(broken);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("fLaC and nothing after it");
+    file.close();
+    Console console(Normalisation{-23, -1});
+    dropFiles(console.form.pls, {onAir, quiet, readOnly, broken});
+    ASSERT_TRUE(QTest::qWaitFor([&] { return console.keeper.describe(broken).contains("cannot"); }, Patience));
+    for (const QString &path : {onAir, quiet, readOnly})
+        ASSERT_TRUE(QTest::qWaitFor([&] { return console.service.measurement(path).has_value(); }, Patience));
+    console.player.setState(player::Playing);
+    ScriptedDialogs &dialogs = console.dialogs;
+
+    dialogs.confirmations = {false};
+    console.form.mnuPlsReplayGainAll->trigger();
+    EXPECT_EQ(dialogs.questions.size(), 1);
+    EXPECT_TRUE(dialogs.questions.value(0).contains("4 files")) << dialogs.questions.value(0).toStdString();
+    EXPECT_TRUE(dialogs.messages.empty());
+    EXPECT_EQ(trackGainTag(quiet), QString());
+
+    dialogs.confirmations = {true};
+    console.form.mnuPlsReplayGainAll->trigger();
+    ASSERT_EQ(dialogs.messages.size(), 1u);
+    EXPECT_EQ(dialogs.messages[0].icon, app::Dialogs::Icon::Warning);
+    EXPECT_EQ(dialogs.messages[0].text.split('\n'),
+              (QStringList{"Refused: " + onAir + ": it is on air", "Written: " + quiet,
+                           "Refused: " + readOnly + ": it is read-only",
+                           "Refused: " + broken + ": it cannot be measured: " + console.service.problem(broken)}));
+    EXPECT_EQ(trackGainTag(quiet), loudness::ReplayGain::of(*console.service.measurement(quiet)).gainText());
+    EXPECT_EQ(trackGainTag(onAir), QString());
+
+    console.form.pls.SelectIndex(0);
+    console.form.mnuPlsReplayGain->trigger();
+    EXPECT_EQ(dialogs.messages.back().text, "Select a file first!");
 }
 
 } // namespace

@@ -194,9 +194,10 @@ TEST(dlgSettings, TestConnectionSaysWhatTheDaemonAnswered)
                                     "default_permissions \"read\"")
                          .arg(QString(Secret).replace('"', "\\\"")));
     const struct {
-        QString host, port, password, answer;
+        QString host, port, password, answer, ending = {};
     } cases[] = {
-        {daemon.socketPath(), "", Secret, "The daemon answered: MPD 0."},
+        {daemon.socketPath(), "", Secret, "The daemon answered: MPD 0.",
+         "(ReplayGain off, crossfade 0 s, MixRamp off)."},
         {daemon.socketPath(), "", "wr0ng", "The daemon refused: incorrect password"},
         {"127.0.0.1", closedPort(), "", "No daemon answered:"},
     };
@@ -212,6 +213,7 @@ TEST(dlgSettings, TestConnectionSaysWhatTheDaemonAnswered)
         d->cmdTestConnection->click();
         EXPECT_TRUE(QTest::qWaitFor([&] { return d->cmdTestConnection->isEnabled(); }, kPatienceMs));
         EXPECT_TRUE(d->lblTestConnection->text().startsWith(c.answer)) << d->lblTestConnection->text().toStdString();
+        EXPECT_TRUE(d->lblTestConnection->text().endsWith(c.ending)) << d->lblTestConnection->text().toStdString();
         EXPECT_FALSE(d->lblTestConnection->text().contains("r0ng"));
     }
     EXPECT_FALSE(standardError.text().contains("s3cret"));

@@ -135,6 +135,8 @@ TEST(frmMain, MenusAndToolbarButtonsCarryTheirCaptions)
           {f.mnuPlsPause, "P&ause"},
           {f.mnuPlsStop, "&Stop"},
           {f.mnuPlsClear, "&Clear"},
+          {f.mnuPlsReplayGain, "Write &ReplayGain Tags\u2026"},
+          {f.mnuPlsReplayGainAll, "Write ReplayGain Tags to &Every Row\u2026"},
           {nullptr, "-"},
           {f.toolAddFile, "Add File"},
           {f.toolDelFile, "Del File"},

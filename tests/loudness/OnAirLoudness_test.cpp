@@ -1,4 +1,5 @@
 // Songs of different loudness, measured and played by the embedded engine, as the listener hears them.
+#include "AirCheck.h"
 #include "AirPath.h"
 #include "LoudnessFiles.h"
 #include "TestFolder.h"
@@ -133,6 +134,38 @@ TEST(OnAirLoudness, EachSongAirsAtTheTargetUnderTheCeiling)
             EXPECT_LT(heard.lufs, normalisation.targetLufs - 0.5); // held under the ceiling
         }
     }
+}
+
+// Songs back to back, each under a gain of its own or none: every join airs the last sample of one
+// song and then at once the first of the next at its own gain, nothing of either lost.
+TEST(OnAirLoudness, SongsJoinWithoutAGapOrAClickAcrossTheirGains)
+{
+    const AirSignalFiles files;
+    const double gains[] = {NAN, -2, -9, -2, NAN}; // dB; NaN: not measured, played as it is
+    AirPath path(QStringLiteral("mpv"));
+    auto &engine = static_cast<player::MpvPlayer &>(path.player());
+    std::vector<SignalSong> songs;
+    for (double db : gains) {
+        const int n = int(songs.size());
+        songs.push_back(files.make(QStringLiteral("%1.wav").arg(n), 1.5, 311 + 110 * n));
+        songs.back().gain = std::isfinite(db) ? std::pow(10, db / 20) : 1;
+        engine.setGain(songs.back().path, db);
+        engine.AppendEntry(ui::newEntryId(), songs.back().path);
+    }
+    int finished = 0;
+    QObject::connect(&engine, &player::Player::EntryLeft,
+                     [&](EntryId, LeftBecause why) { finished += why == LeftBecause::Finished; });
+    const auto recorder = path.record();
+    engine.StartPlayback();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return finished == int(songs.size()); }, Patience));
+    const AirCheck air(recorder->stop(500), songs);
+
+    for (AirCheck::Kind kind : {AirCheck::Kind::Cut, AirCheck::Kind::LostStart, AirCheck::Kind::Skip,
+                                AirCheck::Kind::Restart, AirCheck::Kind::Unrecognised})
+        EXPECT_TRUE(air.faults(kind).empty()) << air.describe().toStdString();
+    // A busy machine may starve the output as it starts: the joins are what the gains could break.
+    for (int i = 0; i + 1 < int(songs.size()); ++i)
+        EXPECT_EQ(air.switchGapMs(i, i + 1), 0) << i << "\n" << air.describe().toStdString();
 }
 
 } // namespace

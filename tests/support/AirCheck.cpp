@@ -2,6 +2,7 @@
 
 #include <QFileInfo>
 #include <QStringList>
+#include <cmath>
 #include <cstdlib>
 
 namespace {
@@ -13,7 +14,7 @@ constexpr qint64 minimum = 8; // fewer frames of a song than this, at the end of
 bool near(int a, int b) { return std::abs(a - b) <= tolerance; }
 
 // The ramp wraps: -32768 follows 32767.
-bool nearRight(qint16 a, qint16 b) { return near(qint16(a - b), 0); }
+bool nearRight(qint16 a, int b) { return near(qint16(a - b), 0); }
 
 qint64 framesOf(const Samples &capture) { return qint64(capture.size() / 2); }
 
@@ -28,25 +29,31 @@ AirCheck::AirCheck(const Samples &capture, const std::vector<SignalSong> &songs)
 bool AirCheck::matches(int song, qint64 frame, qint16 left, qint16 right) const
 {
     const SignalSong &s = m_songs[size_t(song)];
-    return frame >= 0 && frame < s.frames && nearRight(right, SignalSong::right(frame)) && near(left, s.left(frame));
+    return frame >= 0 && frame < s.frames && nearRight(right, s.heardRight(frame)) && near(left, s.heardLeft(frame));
 }
 
 bool AirCheck::identify(const Samples &capture, qint64 at, int &song, qint64 &frame) const
 {
     const qint64 total = framesOf(capture);
-    const qint64 phase = (qint64(capture[size_t(at * 2 + 1)]) + 32768) & 0xFFFF;
+    const double heard = capture[size_t(at * 2 + 1)];
     for (int k = 0; k < int(m_songs.size()); ++k) {
-        for (qint64 n = phase; n < m_songs[size_t(k)].frames; n += 0x10000) {
-            const qint64 span = std::min({window, m_songs[size_t(k)].frames - n, total - at});
-            if (span < minimum)
-                continue;
-            bool all = true;
-            for (qint64 t = 0; all && t < span; ++t)
-                all = matches(k, n + t, capture[size_t((at + t) * 2)], capture[size_t((at + t) * 2 + 1)]);
-            if (all) {
-                song = k;
-                frame = n;
-                return true;
+        const SignalSong &s = m_songs[size_t(k)];
+        // Under a gain the ramp tells its phase only to within a few frames: the window decides.
+        const qint64 phase = std::llround(heard / s.gain) + 32768;
+        const qint64 spread = s.gain == 1 ? 0 : qint64(std::ceil(tolerance / s.gain)) + 1;
+        for (qint64 p = phase - spread; p <= phase + spread; ++p) {
+            for (qint64 n = p & 0xFFFF; n < s.frames; n += 0x10000) {
+                const qint64 span = std::min({window, s.frames - n, total - at});
+                if (span < minimum)
+                    continue;
+                bool all = true;
+                for (qint64 t = 0; all && t < span; ++t)
+                    all = matches(k, n + t, capture[size_t((at + t) * 2)], capture[size_t((at + t) * 2 + 1)]);
+                if (all) {
+                    song = k;
+                    frame = n;
+                    return true;
+                }
             }
         }
     }

@@ -27,13 +27,14 @@ protected:
     }
     static void TearDownTestSuite() { delete files; }
 
-    static Samples capture(const std::vector<Stretch> &stretches)
+    static Samples capture(const std::vector<Stretch> &stretches, const std::vector<SignalSong> &heard = songs)
     {
         Samples out;
         for (const Stretch &s : stretches)
             for (qint64 n = s.first; n <= s.last; ++n) {
-                out.push_back(s.song >= 0 ? songs[size_t(s.song)].left(n) : qint16(s.song == -1 ? 0 : 1000));
-                out.push_back(s.song >= 0 ? SignalSong::right(n) : qint16(s.song == -1 ? 0 : 1000));
+                const SignalSong *song = s.song >= 0 ? &heard[size_t(s.song)] : nullptr;
+                out.push_back(song ? qint16(song->heardLeft(n)) : qint16(s.song == -1 ? 0 : 1000));
+                out.push_back(song ? qint16(song->heardRight(n)) : qint16(s.song == -1 ? 0 : 1000));
             }
         return out;
     }
@@ -76,4 +77,39 @@ TEST_F(AirCheckTest, MeasuresTheSilenceOfASwitch)
     ASSERT_EQ(air.aired(1).size(), 1u);
     EXPECT_EQ(air.aired(1)[0].first, 0);
     EXPECT_EQ(air.aired(1)[0].last, 999);
+}
+
+// Songs each under a gain of its own: recognised sample by sample, and a stretch of a song at
+// another's gain (a gain changed late at a join) is no sound of any song.
+TEST_F(AirCheckTest, JudgesSongsUnderTheirGains)
+{
+    std::vector<SignalSong> quieter = songs;
+    quieter[0].gain = 0.7;
+    quieter[1].gain = 0.2;
+    std::vector<SignalSong> late = quieter;
+    late[1].gain = quieter[0].gain;
+    const qint64 endA = 88199;
+    const struct {
+        const char *name;
+        Samples capture;
+        std::vector<std::pair<Kind, qint64>> faults;
+    } cases[] = {
+        {"a clean join", capture({{-1, 0, 99}, {0, 0, endA}, {1, 0, 999}}, quieter), {}},
+        {"across the ramp's wrap", capture({{0, 65000, endA}, {1, 0, 999}}, quieter), {}},
+        {"the gain changed late",
+         [&] {
+             Samples c = capture({{0, 0, endA}, {1, 0, 99}}, late);
+             const Samples rest = capture({{1, 100, 999}}, quieter);
+             c.insert(c.end(), rest.begin(), rest.end());
+             return c;
+         }(),
+         {{Kind::Unrecognised, 100}, {Kind::LostStart, 100}}},
+    };
+    for (const auto &c : cases) {
+        const AirCheck air(c.capture, quieter);
+        std::vector<std::pair<Kind, qint64>> found;
+        for (const AirCheck::Fault &f : air.faults())
+            found.emplace_back(f.kind, f.frames);
+        EXPECT_EQ(found, c.faults) << c.name << "\n" << air.describe().toStdString();
+    }
 }

@@ -46,6 +46,10 @@ qint16 SignalSong::left(qint64 frame) const
 
 qint16 SignalSong::right(qint64 frame) { return qint16((frame & 0xFFFF) - 32768); }
 
+int SignalSong::heardLeft(qint64 frame) const { return int(std::lround(left(frame) * gain)); }
+
+int SignalSong::heardRight(qint64 frame) const { return int(std::lround(right(frame) * gain)); }
+
 AirSignalFiles::AirSignalFiles() : m_dir(testFolder("signal"))
 {
     if (!m_dir.isValid())

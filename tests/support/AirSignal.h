@@ -13,10 +13,14 @@ struct SignalSong {
     QString path;
     int frequency = 0;
     qint64 frames = 0; // samples per channel
+    double gain = 1;   // linear: what the engine multiplies the song by on its way to the air
 
     static constexpr int rate = 44100;
     qint16 left(qint64 frame) const;
     static qint16 right(qint64 frame);
+    // As the listener hears them, through the gain.
+    int heardLeft(qint64 frame) const;
+    int heardRight(qint64 frame) const;
     double ms(qint64 frame) const { return frame * 1000.0 / rate; }
 };
 

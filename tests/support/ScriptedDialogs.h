@@ -26,6 +26,9 @@ public:
     std::vector<Message> messages;
     std::vector<Input> inputs;
     std::deque<QString> answers;
+    // The confirmations asked, and their answers from a queue (No once it is empty).
+    QStringList questions;
+    std::deque<bool> confirmations;
     // The file dialogs: their captions, and the files chosen, from a queue ("" once it is empty).
     QStringList fileDialogs;
     std::deque<QString> files;
@@ -36,6 +39,18 @@ public:
         messages.push_back({text, icon});
         if (whileOpen)
             whileOpen();
+    }
+
+    bool confirm(const QString &question) override
+    {
+        questions << question;
+        if (whileOpen)
+            whileOpen();
+        if (confirmations.empty())
+            return false;
+        const bool yes = confirmations.front();
+        confirmations.pop_front();
+        return yes;
     }
 
     QString input(const QString &prompt, const QString &defaultAnswer) override

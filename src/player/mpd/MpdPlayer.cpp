@@ -33,6 +33,8 @@ MpdPlayer::MpdPlayer(QObject *parent, const MpdOptions &options)
     qRegisterMetaType<MpdSnapshot>();
 
     m_session = new MpdSession(m_timeoutMs, m_musicFolder);
+    if (options.mixing)
+        m_session->setMixing(*options.mixing);
     m_session->moveToThread(m_thread);
     connect(m_session, &MpdSession::published, this, &MpdPlayer::adopt);
     connect(m_session, &MpdSession::failed, this, &Player::Failure);

@@ -2,6 +2,7 @@
 
 #include "player/Player.h"
 #include "player/mpd/MpdConnection.h"
+#include "player/mpd/MpdMixing.h"
 #include "player/mpd/MpdMusicFolder.h"
 #include "player/mpd/MpdQueue.h"
 #include "player/mpd/MpdSnapshot.h"
@@ -10,6 +11,7 @@
 #include <QSet>
 #include <QStringList>
 #include <QThread>
+#include <optional>
 #include <vector>
 
 namespace player {
@@ -23,6 +25,7 @@ struct MpdOptions {
     MpdAddress address; // for every connection of the program: one daemon per program
     unsigned timeoutMs = 0;
     QString musicFolder;
+    std::optional<MpdMixing> mixing; // set on the daemon at every connection; none: left as the daemon has it
 };
 
 // The Music Player Daemon as the player, through libmpdclient. The daemon is

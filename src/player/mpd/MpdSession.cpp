@@ -14,7 +14,10 @@ MpdSession::MpdSession(unsigned timeoutMs, MpdMusicFolder musicFolder)
           m_link, m_sync.queue(), m_air, [this](const MpdStatus &s) { heard(s); },
           [this](const QString &why) { emit noticed(why); })
 {
-    m_link.setWelcome([this] { m_sync.found(); });
+    m_link.setWelcome([this] {
+        m_sync.found();
+        mix();
+    });
     connect(&m_link, &MpdLink::losing, this, &MpdSession::forget);
     connect(&m_link, &MpdLink::attempted, this, &MpdSession::publish);
     connect(&m_link, &MpdLink::eventsWaiting, this, &MpdSession::idleReadable);
@@ -27,6 +30,23 @@ MpdSnapshot MpdSession::start()
 {
     m_link.open();
     return snapshot();
+}
+
+// The console's crossfade and MixRamp at every connection, and the daemon's ReplayGain mode told
+// when it leaves the files as they are. A daemon that refuses them plays on as it did.
+void MpdSession::mix()
+{
+    if (!m_mixing)
+        return;
+    try {
+        applyMixing(m_link.command(), *m_mixing);
+        const QString notice = replayGainNotice(*m_mixing, readMixing(m_link.command()));
+        if (!notice.isEmpty())
+            emit noticed(notice);
+    } catch (const MpdRefusal &refusal) {
+        emit noticed(QStringLiteral("The Music Player Daemon refused the console's crossfade and MixRamp: %1")
+                         .arg(QString::fromUtf8(refusal.what())));
+    }
 }
 
 // ---- the calls ----

@@ -2,6 +2,7 @@
 
 #include "player/mpd/MpdAir.h"
 #include "player/mpd/MpdLink.h"
+#include "player/mpd/MpdMixing.h"
 #include "player/mpd/MpdMusicFolder.h"
 #include "player/mpd/MpdQueue.h"
 #include "player/mpd/MpdQueueSync.h"
@@ -11,6 +12,7 @@
 #include <QList>
 #include <QObject>
 #include <functional>
+#include <optional>
 #include <vector>
 
 namespace player {
@@ -55,6 +57,8 @@ public:
     // Leaves the daemon with the list last written, playing on.
     void close();
     void setCommandListLimit(qsizetype bytes) { m_sync.setCommandListLimit(bytes); }
+    // Set on the daemon at every connection, before start.
+    void setMixing(const MpdMixing &mixing) { m_mixing = mixing; }
 
 signals:
     void published(const player::MpdSnapshot &snapshot);
@@ -70,6 +74,7 @@ private:
     void idleReadable();
     void forget();
     void learnTimedTags();
+    void mix();
     void publish();
     MpdSnapshot snapshot();
 
@@ -78,6 +83,7 @@ private:
     MpdQueueSync m_sync;
     MpdTransport m_transport;
     quint64 m_served = 0;
+    std::optional<MpdMixing> m_mixing;
 };
 
 } // namespace player
