@@ -64,10 +64,12 @@ void LoadGuard::guard(mpv_handle *listener)
     char *name = mpv_get_property_string(listener, "stream-open-filename");
     if (!name)
         return;
-    const bool refused = m_refuses(QByteArray(name));
+    const QByteArray file(name);
     mpv_free(name);
-    if (!refused)
+    if (!m_refuses(file)) {
+        m_opening(listener, file);
         return;
+    }
     int64_t position = -1, id = 0;
     mpv_get_property(listener, "playlist-playing-pos", MPV_FORMAT_INT64, &position);
     const QByteArray idName = "playlist/" + QByteArray::number(position) + "/id";

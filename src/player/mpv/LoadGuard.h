@@ -19,8 +19,10 @@ class LoadGuard {
 public:
     // Asked from the guard's thread, with the name the engine is about to open.
     using Refuses = std::function<bool(const QByteArray &file)>;
+    // Told from the guard's thread of a file the engine opens as it is: its file-local options go here.
+    using Opening = std::function<void(mpv_handle *listener, const QByteArray &file)>;
 
-    explicit LoadGuard(Refuses refuses) : m_refuses(std::move(refuses)) {}
+    LoadGuard(Refuses refuses, Opening opening) : m_refuses(std::move(refuses)), m_opening(std::move(opening)) {}
     LoadGuard(const LoadGuard &) = delete;
     LoadGuard &operator=(const LoadGuard &) = delete;
     ~LoadGuard() { join(); }
@@ -39,6 +41,7 @@ private:
     void guard(mpv_handle *listener);
 
     Refuses m_refuses;
+    Opening m_opening;
     std::mutex m_mutex;
     QSet<qint64> m_passed;
     std::thread m_listener;

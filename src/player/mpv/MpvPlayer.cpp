@@ -133,8 +133,9 @@ void MpvPlayer::start(const QString &audioOutput)
         mpv_set_option_string(mpv, name, "no");
     // The output's level, measured after decoding; a build without the filter plays on unmeasured.
     mpv_set_option_string(mpv, "af", LevelFilter);
+    m_gains.setFilters(LevelFilter);
     ok = ok && mpv_initialize(mpv) >= 0 && mpv_observe_property(mpv, 0, "eof-reached", MPV_FORMAT_FLAG) >= 0 &&
-         waitUntilIdle(mpv) && m_loads.attach(mpv) && m_gains.attach(mpv, LevelFilter);
+         waitUntilIdle(mpv) && m_loads.attach(mpv);
     if (!ok) {
         mpv_terminate_destroy(mpv);
         return;
@@ -151,7 +152,6 @@ void MpvPlayer::close()
     mpv_set_wakeup_callback(m_mpv, nullptr, nullptr);
     mpv_terminate_destroy(std::exchange(m_mpv, nullptr));
     m_loads.join();
-    m_gains.join();
     m_entries.clear();
     m_ghost = -1;
     m_ghostEntry = {};

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "player/Player.h"
+#include "player/mpv/FileGains.h"
 #include "player/mpv/FileTags.h"
-#include "player/mpv/GainHook.h"
 #include "player/mpv/LoadGuard.h"
 #include "player/mpv/ProbeAhead.h"
 
@@ -172,8 +172,6 @@ private:
     double number(const char *name);
 
     mpv_handle *m_mpv = nullptr;
-    LoadGuard m_loads{[this](const QByteArray &file) { return refusedAtLoad(file); }};
-    GainHook m_gains;
     std::atomic_bool m_drainQueued = false;
     Entries m_entries; // the playlist as the entries were appended
     int m_ghost = -1;  // the engine's index of the song on air that left the list
@@ -200,6 +198,9 @@ private:
     Long m_startupOption = 0;
     Long m_flags[4] = {};
     ProbeAhead m_probe;
+    FileGains m_gains;
+    LoadGuard m_loads{[this](const QByteArray &file) { return refusedAtLoad(file); },
+                      [this](mpv_handle *listener, const QByteArray &file) { m_gains.apply(listener, file); }};
     QMutex m_learnedMutex;
     QStringList m_learned; // paths whose tags were read, not announced yet
     bool m_learnedQueued = false;
