@@ -318,7 +318,7 @@ TEST_P(DeadAir, TheFallbackFillsADryListUntilTheOperatorsRowFollows)
     qint64 at = -1;
     for (const int song : {0, 1, 3}) {
         SCOPED_TRACE(song);
-        const auto aired = heard.aired(song);
+        const auto aired = heard.airings(song);
         ASSERT_EQ(aired.size(), 1u) << heard.describe().toStdString();
         if (song > 0) // the daemon's stream is read from once it plays
             EXPECT_EQ(aired.front().first, 0) << heard.describe().toStdString();

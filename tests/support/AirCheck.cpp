@@ -148,6 +148,18 @@ std::vector<AirCheck::Piece> AirCheck::aired(int song) const
     return found;
 }
 
+std::vector<AirCheck::Piece> AirCheck::airings(int song) const
+{
+    std::vector<Piece> found;
+    for (const Piece &p : aired(song)) {
+        if (!found.empty() && p.first == found.back().last + 1)
+            found.back().last = p.last;
+        else
+            found.push_back(p);
+    }
+    return found;
+}
+
 double AirCheck::switchGapMs(int from, int to) const
 {
     qint64 silence = 0;

@@ -33,6 +33,9 @@ public:
     std::vector<Fault> faults(Kind kind) const;
     // The stretches of one song, in the order they were aired.
     std::vector<Piece> aired(int song) const;
+    // The airings of one song: its stretches, each joined to the one before where it goes on where
+    // that one ended (a gap of a busy machine breaks a stretch, not an airing).
+    std::vector<Piece> airings(int song) const;
     // Silence between the end of one song's stretch and the next song's, in ms (-1 when `to` never followed `from`).
     double switchGapMs(int from, int to) const;
     // Everything, for a failing test's message.
