@@ -86,6 +86,25 @@ struct Watched {
     }
 };
 
+// A watch on the core alone, without the window: what it raised, ticked as the window ticks it.
+struct CoreWatch {
+    broadcast::Broadcast core;
+    AirWatch watch;
+    QList<DeadAirAlarm> began, ended;
+    QStringList fellBack;
+    QTimer tick;
+
+    explicit CoreWatch(player::Player &player) : core(player), watch(player, core)
+    {
+        QObject::connect(&watch, &AirWatch::alarmBegan, [this](const DeadAirAlarm &a) { began << a; });
+        QObject::connect(&watch, &AirWatch::alarmEnded, [this](const DeadAirAlarm &a) { ended << a; });
+        QObject::connect(&watch, &AirWatch::fellBack,
+                         [this](const DeadAirAlarm &, const QString &text) { fellBack << text; });
+        QObject::connect(&tick, &QTimer::timeout, [this] { watch.tick(); });
+        tick.start(500);
+    }
+};
+
 class DeadAir : public ::testing::TestWithParam<std::string> {};
 
 } // namespace
@@ -182,15 +201,9 @@ TEST(DeadAirEmbedded, ASoundServerThatHangsIsAStall)
 {
     ToneFiles tones;
     AirPath path("mpv");
-    broadcast::Broadcast core(path.player());
-    AirWatch watch(path.player(), core);
+    CoreWatch watched(path.player());
+    auto &[core, watch, began, ended, fellBack, tick] = watched;
     watch.options = onlyAlarm(DeadAirKind::Stall, 3);
-    QList<DeadAirAlarm> began, ended;
-    QObject::connect(&watch, &AirWatch::alarmBegan, [&](const DeadAirAlarm &a) { began << a; });
-    QObject::connect(&watch, &AirWatch::alarmEnded, [&](const DeadAirAlarm &a) { ended << a; });
-    QTimer tick;
-    QObject::connect(&tick, &QTimer::timeout, [&] { watch.tick(); });
-    tick.start(500);
 
     core.setRows({{ui::newEntryId(), tones.make("long.ogg", 120), 120, true, {}}});
     core.startQueue();
@@ -215,15 +228,10 @@ TEST(DeadAirEmbedded, TheFallbackSkipsASilentSongToTheNextOne)
     AirSignalFiles signalFiles;
     const SignalSong next = signalFiles.make("next.wav", 2, 523);
     AirPath path("mpv");
-    broadcast::Broadcast core(path.player());
-    AirWatch watch(path.player(), core);
+    CoreWatch watched(path.player());
+    auto &[core, watch, began, ended, fellBack, tick] = watched;
     watch.options = onlyAlarm(DeadAirKind::Silence, 2);
     watch.options.fallbackSeconds = 3;
-    QStringList fellBack;
-    QObject::connect(&watch, &AirWatch::fellBack, [&](const DeadAirAlarm &, const QString &text) { fellBack << text; });
-    QTimer tick;
-    QObject::connect(&tick, &QTimer::timeout, [&] { watch.tick(); });
-    tick.start(500);
 
     core.setRows({{ui::newEntryId(), tones.makeSilence("silent.wav", 60), 60, true, {}},
                   {ui::newEntryId(), next.path, 2, true, {}}});
@@ -264,8 +272,8 @@ TEST_P(DeadAir, TheFallbackFillsADryListUntilTheOperatorsRowFollows)
     const std::vector<SignalSong> songs = {signalFiles.make("last.wav", 2, 330), signalFiles.make("f1.wav", 3, 440),
                                            signalFiles.make("f2.wav", 2, 554), signalFiles.make("added.wav", 2, 659)};
     AirPath path(QString::fromStdString(GetParam()));
-    broadcast::Broadcast core(path.player());
-    AirWatch watch(path.player(), core);
+    CoreWatch watched(path.player());
+    auto &[core, watch, began, ended, fellBack, tick] = watched;
     watch.options = AirWatch::Options::off();
     watch.options.fallbackSeconds = 15;
     watch.options.fallbackFile = writeFallbackList(signalFiles.folder(), {songs[1].path, songs[2].path});
@@ -283,13 +291,6 @@ TEST_P(DeadAir, TheFallbackFillsADryListUntilTheOperatorsRowFollows)
     };
     watch.fallbackHands() = {[&](const playlist::PlaylistItem &item) { return add(item.path); }, remove,
                              [&](player::EntryId id) { core.playRow(core.rowOf(id)); }};
-    QList<DeadAirAlarm> began, ended;
-    QObject::connect(&watch, &AirWatch::alarmBegan, [&](const DeadAirAlarm &a) { began << a; });
-    QObject::connect(&watch, &AirWatch::alarmEnded, [&](const DeadAirAlarm &a) { ended << a; });
-    QTimer tick;
-    QObject::connect(&tick, &QTimer::timeout, [&] { watch.tick(); });
-    tick.start(500);
-
     core.setRows(rows);
     std::unique_ptr<AirRecorder> recorder;
     if (GetParam() == "mpv")
